@@ -1,0 +1,171 @@
+#pragma once
+// The archive component: TZCBaseArchiver and TZipCask.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include "archive/ZCDirectory.h"
+#include "archive/ZCTypes.h"
+#include "platform/Component.h"
+#include "platform/Stream.h"
+#include "platform/StringList.h"
+
+class TZCOptions : public TPersistent {
+public:
+  std::string ClassName() const override { return "TZCOptions"; }
+  // From a TZCOptions every field but ShareMode; otherwise the platform's default copy.
+  void Assign(const TPersistent& Source) override;
+  TZCStorePathMode StorePath = spRelativePath;
+  bool Recurse = true;
+  TZCFileShareMode ShareMode = smShareDenyNone;
+  TZCOverwriteMode OverwriteMode = omAlways;
+  bool CreateDirs = true;
+  bool ReplaceReadOnly = true;
+  bool SetAttributes = true;
+  uint16_t SearchAttr = 63;
+  bool FlushBuffers = true;
+};
+
+class TZCSpanningOptions : public TPersistent {
+public:
+  std::string ClassName() const override { return "TZCSpanningOptions"; }
+  void Assign(const TPersistent& Source) override;
+  bool AdvancedNaming = true;
+  int64_t FirstVoumeSize = 0;
+  TZCVolumeSize VoumeSize = vsAutoDetect;
+  int64_t CustomVoumeSize = 0;
+  bool SaveDirToFirstVolume = true;
+};
+
+struct TInternalSearchRec {
+  int32_t Position = 0;
+  char Mask[260] = {};
+  bool HasWildcards = false;
+  uint32_t SearchAttributes = 0;
+  std::string ExclusionMask;
+};
+
+struct TZCArchiveItem {
+  std::string NamePart;
+  std::string FolderPart;
+  int64_t PackedSize = 0;
+  int64_t UnpackedSize = 0;
+  double PackRatio = 0;
+  bool IsEncrypted = false;
+  uint16_t ModDate = 0;
+  uint16_t ModTime = 0;
+  uint32_t Crc32 = 0;
+  uint32_t ExternalAttr = 0;
+  std::string ItemComment;
+  TInternalSearchRec SearchRec;
+};
+
+class TZCBaseArchiver : public TComponent {
+public:
+  explicit TZCBaseArchiver(TComponent* AOwner);
+  ~TZCBaseArchiver() override;
+  std::string ClassName() const override { return "TZCBaseArchiver"; }
+
+  // Lifecycle (component.cpp)
+  void OpenArchiveFile();
+  void OpenArchiveMode(uint16_t Mode);
+  void CloseArchiveFile();  // never raises
+  bool IsUpdating() const { return UpdateLevel > 0; }
+  void CheckOpen();
+  void CheckNotUpdating();
+  virtual void UpdateCompressionMethod();
+
+  // Search (search.cpp)
+  bool FindFirstItem(const std::string& Mask, TZCArchiveItem& Item, const std::string& ExclusionMask,
+                     uint16_t SearchAttr);
+  bool FindNextItem(TZCArchiveItem& Item);
+  void MarkItemsByMask(const std::string& Mask, uint16_t SearchAttr, const std::string& ExclusionMask);
+
+  // Extraction (extract.cpp)
+  void ExtractByMask(const std::string& Mask, uint16_t SearchAttr, const std::string& ExclusionMask);
+
+  // Published properties, in declaration order.
+  bool ExtractCorruptedFiles = false;
+  TZCCompressionLevel CompressionLevel() const { return CompressionLevel_; }
+  void SetCompressionLevel(TZCCompressionLevel Value);
+  uint8_t CompressionMode() const { return CompressionMode_; }
+  void SetCompressionMode(uint8_t Value);  // above 9: NativeError 5, nothing changes
+  std::string CurrentVersion() const;      // always "1.60 "
+  void SetCurrentVersion(const std::string&) {}
+  std::string Password;
+  std::string FileName;
+  std::string BaseDir;
+  std::string TempDir;
+  std::string SFXStub;
+  TZCOptions& Options() { return *Options_; }
+  TStringList& FileMasks() { return *FileMasks_; }
+  TStringList& ExclusionMasks() { return *ExclusionMasks_; }
+  TStringList& NoCompressionMasks() { return *NoCompressionMasks_; }
+  bool InMemory() const { return InMemory_; }
+  void SetInMemory(bool Value);
+  TZCFileProgressEvent OnFileProgress;
+  TZCProgressEvent OnOverallProgress;
+  TZCConfirmOverwriteEvent OnConfirmOverwrite;
+  TZCConfirmProcessFileEvent OnConfirmProcessFile;
+  TNotifyEvent AfterOpen;
+  TZCOnPasswordEvent OnPassword;
+  TZCProcessFileFailureEvent OnProcessFileFailure;
+
+  // State that is not published.
+  bool IsOpen() const { return IsOpen_; }
+  uint16_t OpenMode() const { return OpenMode_; }
+  uint16_t CompressionMethod() const { return CompressionMethod_; }
+  bool CompressionEnabled() const { return CompressionEnabled_; }
+  TZCSpanningOptions& SpanningOptions() { return *SpanningOptions_; }
+  TZCDirManager* DirManager() const { return DirManager_.get(); }
+  TStream* ArchiveStream() const { return ArchiveStream_.get(); }
+
+  // Run state (runstate.cpp)
+  bool CancelFlag = false;
+  bool SkipFlag = false;
+  int32_t ItemsDone = 0;
+  int32_t ItemsSelected = 0;
+  double ItemBytesDone = 0;
+  double ItemBytesTotal = 0;
+  void ReportOverallProgress(TZCProcessOperation Operation, TZCProgressPhase Phase, double Percent);
+  void ReportFileProgress(const std::string& Name, TZCProcessOperation Operation, TZCProgressPhase Phase,
+                          double Percent);
+
+protected:
+  // Search internals
+  bool SearchFrom(TZCArchiveItem& Item);
+  bool ItemMatches(int32_t Index, const TInternalSearchRec& Rec) const;
+  static bool AttributesPass(uint32_t ExternalAttr, uint32_t SearchAttributes);
+
+  // Extraction internals
+  void ProcessSelectedItems(TZCProcessOperation Operation);
+  void ExtractItem(int32_t Index, const std::string& RelativePath, const std::string& DestinationRoot);
+  void ExtractItemData(int32_t Index, TStream& Output);
+  bool ConfirmProcessFile(const std::string& Name, TZCProcessOperation Operation);
+  bool ConfirmOverwrite(const std::string& SourceName, std::string& DestPath);
+  TZCAction ReportItemFailure(const std::string& Name, TZCProcessOperation Operation, const class EZCException& E);
+
+  // Decoding internals (decode.cpp); the operation of the running run, for the reports.
+  bool DecodeItem(TStream& Archive, TStream& Output, const TDirItem& Item);
+  TZCProcessOperation CurrentOperation = poExtract;
+
+  int32_t UpdateLevel = 0;
+  bool IsOpen_ = false;
+  bool CompressionEnabled_ = false;
+  uint16_t OpenMode_ = 0;
+  uint16_t CompressionMethod_ = 0;
+  TZCCompressionLevel CompressionLevel_ = clFastest;
+  uint8_t CompressionMode_ = 1;
+  bool InMemory_ = false;
+  std::unique_ptr<TZCOptions> Options_;
+  std::unique_ptr<TZCSpanningOptions> SpanningOptions_;
+  std::unique_ptr<TStringList> FileMasks_, ExclusionMasks_, NoCompressionMasks_;
+  std::unique_ptr<TStream> ArchiveStream_;
+  std::unique_ptr<TZCDirManager> DirManager_;
+};
+
+class TZipCask : public TZCBaseArchiver {
+public:
+  explicit TZipCask(TComponent* AOwner);
+  std::string ClassName() const override { return "TZipCask"; }
+  void UpdateCompressionMethod() override;
+};

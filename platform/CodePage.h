@@ -1,0 +1,12 @@
+#pragma once
+// Code pages. The "ANSI" code page is UTF-8; the "OEM" one is CP866 under a Russian,
+// Ukrainian or Belarusian locale (LC_ALL, LC_CTYPE, LANG), else CP437.
+#include <string>
+
+int OemCodePage();  // 866 or 437, read from the environment at each call
+bool IsValidUtf8(const std::string& S);
+std::string Cp437ToUtf8(const std::string& S);
+std::string Cp866ToUtf8(const std::string& S);
+// OemToCharA's stand-in: valid UTF-8 stays, anything else is converted byte by byte from
+// the OEM code page. Converts the whole text, whatever its length.
+std::string OemToAnsi(const std::string& S);

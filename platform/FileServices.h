@@ -1,0 +1,58 @@
+#pragma once
+// File services: what the Windows API gave the original, mapped to Linux.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// MS-DOS attribute bits.
+constexpr int32_t faReadOnly = 0x01;
+constexpr int32_t faHidden = 0x02;
+constexpr int32_t faSysFile = 0x04;
+constexpr int32_t faVolumeID = 0x08;
+constexpr int32_t faDirectory = 0x10;
+constexpr int32_t faArchive = 0x20;
+
+// A regular file (a link to one counts); a folder does not.
+bool FileExists(const std::string& Path);
+bool DirectoryExists(const std::string& Path);
+bool IsSymlink(const std::string& Path);
+// 0x01 when the owner has no write permission, 0x10 for a folder, 0x02 for a name
+// starting with "."; -1 when the file cannot be examined.
+int32_t FileGetAttr(const std::string& Path);
+// Applies the read-only bit only: set, it removes every write permission; clear, it adds
+// the owner's write permission. Never acts through a symbolic link (answers false).
+bool FileSetAttr(const std::string& Path, int32_t Attr);
+// The last-write time as a local MS-DOS date-time (date high, time low); -1 on failure.
+int32_t FileAge(const std::string& Path);
+// Sets the last-write time from a local MS-DOS date-time; false on failure.
+bool FileSetDate(int Fd, int32_t DosDateTime);
+bool FileSetDate(const std::string& Path, int32_t DosDateTime);
+// The file's full length; -1 when it cannot be examined.
+int64_t FileSize(const std::string& Path);
+// Plain copy; the target is created fresh as a writable file (0666 less umask) or
+// truncated. False when the source cannot be read or the target cannot be written.
+bool CopyFile(const std::string& Source, const std::string& Target, bool FailIfExists);
+bool DeleteFile(const std::string& Path);
+bool RemoveDir(const std::string& Path);
+// Creates the folder and every missing parent; true when it exists afterwards.
+bool ForceDirectories(const std::string& Path);
+bool FlushFileBuffers(int Fd);  // fsync
+std::string ProgramPath();      // the running program's own file, absolute
+std::string GetCurrentDir();    // without a trailing "/"
+// "Invalid filename"-style texts of the input/output error for an errno value:
+// ENOENT "File not found", ENAMETOOLONG/EINVAL "Invalid filename", EMFILE "Too many open
+// files", EACCES/EPERM/EROFS "File access denied", else "I/O error %d".
+std::string InOutErrorText(int Errno);
+
+struct TFolderEntry {
+  std::string Name;
+  bool IsDir = false;   // a folder, not through a link
+  bool IsLink = false;  // the entry itself is a symbolic link
+};
+// Every entry of a folder in the order the file system gives, "." and ".." included.
+// False when the folder cannot be listed.
+bool ListFolder(const std::string& Path, std::vector<TFolderEntry>& Entries);
+
+// MS-DOS date-time (local time) to and from time_t.
+int64_t DosDateTimeToUnix(int32_t DosDateTime);
+int32_t UnixToDosDateTime(int64_t UnixTime);

@@ -1,0 +1,31 @@
+#pragma once
+// One provider for every question and report the program shows: a Qt face with a window
+// system, a console face without one, a scripted face in tests.
+#include <string>
+
+enum class TOverwriteAnswer { Yes, No, YesToAll, NoToAll };
+
+class IPromptProvider {
+public:
+  virtual ~IPromptProvider() = default;
+  virtual void ShowMessage(const std::string& Text) = 0;  // plain message, caption "Quillet"
+  virtual void ShowError(const std::string& Text) = 0;    // error report, caption "Quillet"
+  virtual TOverwriteAnswer ConfirmOverwrite(const std::string& Text) = 0;
+  // Masked one-line input; false on Cancel. Value holds the preset and the answer.
+  virtual bool AskPassword(const std::string& Caption, const std::string& Prompt, std::string& Value) = 0;
+};
+
+// The console face: reports are one line each on standard error; the password is read
+// from the terminal with echo off (Cancel when standard input is not a terminal); the
+// overwrite question answers No.
+class TConsolePrompts : public IPromptProvider {
+public:
+  void ShowMessage(const std::string& Text) override;
+  void ShowError(const std::string& Text) override;
+  TOverwriteAnswer ConfirmOverwrite(const std::string& Text) override;
+  bool AskPassword(const std::string& Caption, const std::string& Prompt, std::string& Value) override;
+};
+
+// The installed provider (the console face until one is installed). Not owned.
+IPromptProvider& Prompts();
+void SetPrompts(IPromptProvider* Provider);
