@@ -29,3 +29,5 @@ public:
 // The installed provider (the console face until one is installed). Not owned.
 IPromptProvider& Prompts();
 void SetPrompts(IPromptProvider* Provider);
+// The provider installed by SetPrompts, or nullptr while the console face answers.
+IPromptProvider* InstalledPrompts();

@@ -1,0 +1,96 @@
+#include "platform/Prompts.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// One line on standard error: line breaks inside the text become blanks.
+void ReportLine(const std::string& Text) {
+  std::string Line;
+  Line.reserve(Text.size() + 1);
+  for (size_t I = 0; I < Text.size(); ++I) {
+    char C = Text[I];
+    if (C == '\r' || C == '\n') {
+      if (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
+      Line += ' ';
+    } else {
+      Line += C;
+    }
+  }
+  Line += '\n';
+  std::fwrite(Line.data(), 1, Line.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::atomic<IPromptProvider*> gInstalled{nullptr};
+
+}  // namespace
+
+void TConsolePrompts::ShowMessage(const std::string& Text) { ReportLine(Text); }
+
+void TConsolePrompts::ShowError(const std::string& Text) { ReportLine(Text); }
+
+TOverwriteAnswer TConsolePrompts::ConfirmOverwrite(const std::string& Text) {
+  ReportLine(Text);
+  return TOverwriteAnswer::No;
+}
+
+bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string& Prompt, std::string& Value) {
+  if (!::isatty(STDIN_FILENO)) return false;
+  std::string Head = Caption.empty() ? Prompt : Caption + ": " + Prompt;
+  std::fputs(Head.c_str(), stderr);
+  std::fputc(' ', stderr);
+  std::fflush(stderr);
+
+  struct termios Old;
+  bool Restore = ::tcgetattr(STDIN_FILENO, &Old) == 0;
+  if (Restore) {
+    struct termios Quiet = Old;
+    Quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    Quiet.c_lflag |= ECHONL;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Quiet);
+  }
+  // Read byte by byte from the descriptor, so that nothing after the line is consumed.
+  std::string Line;
+  bool Got = false;
+  for (;;) {
+    char C;
+    ssize_t N = ::read(STDIN_FILENO, &C, 1);
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (N == 0) break;  // end of input: Cancel, unless a line was typed
+    if (C == '\n') {
+      Got = true;
+      break;
+    }
+    Line += C;
+  }
+  if (Restore) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Old);
+  if (!Got) {
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    return false;
+  }
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  Value = Line;
+  return true;
+}
+
+IPromptProvider& Prompts() {
+  static TConsolePrompts Console;
+  IPromptProvider* P = gInstalled.load();
+  return P ? *P : Console;
+}
+
+void SetPrompts(IPromptProvider* Provider) { gInstalled.store(Provider); }
+
+IPromptProvider* InstalledPrompts() { return gInstalled.load(); }

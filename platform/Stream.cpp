@@ -1,0 +1,274 @@
+#include "platform/Stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Exceptions.h"
+
+namespace {
+
+constexpr int64_t kReadAhead = 64 * 1024;     // read-ahead buffer size
+constexpr int64_t kCopyChunk = 64 * 1024;     // CopyFrom's chunk
+constexpr int64_t kMaxTransfer = 0x40000000;  // one system call moves at most 1 GiB
+
+std::string OpenErrorText(const std::string& Path, int Err) {
+  return "Cannot open file \"" + Path + "\". " + std::strerror(Err);
+}
+std::string CreateErrorText(const std::string& Path, int Err) {
+  return "Cannot create file \"" + Path + "\". " + std::strerror(Err);
+}
+
+// pread until Count bytes, end of file or an error; the answer is the bytes read (or -1
+// when the very first call fails).
+int64_t PReadAll(int Fd, unsigned char* Buffer, int64_t Count, int64_t Offset) {
+  int64_t Done = 0;
+  while (Done < Count) {
+    ssize_t N = ::pread(Fd, Buffer + Done, static_cast<size_t>(std::min(Count - Done, kMaxTransfer)),
+                        static_cast<off_t>(Offset + Done));
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      return Done > 0 ? Done : -1;
+    }
+    if (N == 0) break;
+    Done += N;
+  }
+  return Done;
+}
+
+int64_t PWriteAll(int Fd, const unsigned char* Buffer, int64_t Count, int64_t Offset) {
+  int64_t Done = 0;
+  while (Done < Count) {
+    ssize_t N = ::pwrite(Fd, Buffer + Done, static_cast<size_t>(std::min(Count - Done, kMaxTransfer)),
+                         static_cast<off_t>(Offset + Done));
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (N == 0) break;
+    Done += N;
+  }
+  return Done;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TStream
+
+int64_t TStream::Size() {
+  int64_t Pos = Seek(0, TSeekOrigin::soCurrent);
+  int64_t End = Seek(0, TSeekOrigin::soEnd);
+  Seek(Pos, TSeekOrigin::soBeginning);
+  return End;
+}
+
+void TStream::ReadBuffer(void* Buffer, int64_t Count) {
+  if (Count <= 0) return;
+  if (Read(Buffer, Count) != Count) throw EReadError();
+}
+
+void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
+  if (Count <= 0) return;
+  if (Write(Buffer, Count) != Count) throw EWriteError();
+}
+
+int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
+  if (Count == 0) {
+    Source.Seek(0, TSeekOrigin::soBeginning);
+    Count = Source.Size();
+  }
+  if (Count <= 0) return 0;
+  int64_t Result = Count;
+  std::vector<unsigned char> Buf(static_cast<size_t>(std::min(Count, kCopyChunk)));
+  while (Count > 0) {
+    int64_t N = std::min(Count, static_cast<int64_t>(Buf.size()));
+    Source.ReadBuffer(Buf.data(), N);
+    WriteBuffer(Buf.data(), N);
+    Count -= N;
+  }
+  return Result;
+}
+
+// ---------------------------------------------------------------- TFileStream
+
+TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_(FileName) {
+  if (Mode == fmCreate) {
+    Fd_ = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Fd_ < 0) throw EFCreateError(CreateErrorText(FileName, errno));
+  } else {
+    int Flags;
+    switch (Mode & 3) {
+      case 0: Flags = O_RDONLY; break;
+      case 1: Flags = O_WRONLY; break;
+      case 2: Flags = O_RDWR; break;
+      default: throw EFOpenError(OpenErrorText(FileName, EINVAL));
+    }
+    Fd_ = ::open(FileName.c_str(), Flags | O_CLOEXEC);
+    if (Fd_ < 0) throw EFOpenError(OpenErrorText(FileName, errno));
+  }
+  // A folder is no file to stream (Windows refuses to open one as a file, too).
+  struct stat St;
+  if (::fstat(Fd_, &St) == 0 && S_ISDIR(St.st_mode)) {
+    ::close(Fd_);
+    Fd_ = -1;
+    if (Mode == fmCreate) throw EFCreateError(CreateErrorText(FileName, EISDIR));
+    throw EFOpenError(OpenErrorText(FileName, EISDIR));
+  }
+}
+
+TFileStream::~TFileStream() {
+  if (Fd_ >= 0) ::close(Fd_);
+}
+
+void TFileStream::DropReadBuffer() {
+  BufStart_ = 0;
+  BufLen_ = 0;
+}
+
+int64_t TFileStream::Read(void* Buffer, int64_t Count) {
+  if (Count <= 0) return 0;
+  auto* Out = static_cast<unsigned char*>(Buffer);
+  int64_t Done = 0;
+  // 1. What the read-ahead already holds.
+  if (BufLen_ > 0 && Pos_ >= BufStart_ && Pos_ < BufStart_ + BufLen_) {
+    int64_t N = std::min(Count, BufStart_ + BufLen_ - Pos_);
+    std::memcpy(Out, Buf_.data() + (Pos_ - BufStart_), static_cast<size_t>(N));
+    Pos_ += N;
+    Done += N;
+    if (Done == Count) return Done;
+  }
+  int64_t Rest = Count - Done;
+  if (Rest >= kReadAhead) {
+    // 2a. A large read goes straight to the caller's buffer.
+    int64_t N = PReadAll(Fd_, Out + Done, Rest, Pos_);
+    if (N > 0) {
+      Pos_ += N;
+      Done += N;
+    }
+    return Done;
+  }
+  // 2b. A small read refills the read-ahead from the position.
+  if (Buf_.size() < static_cast<size_t>(kReadAhead)) Buf_.resize(static_cast<size_t>(kReadAhead));
+  DropReadBuffer();
+  int64_t N = PReadAll(Fd_, Buf_.data(), kReadAhead, Pos_);
+  if (N <= 0) return Done;
+  BufStart_ = Pos_;
+  BufLen_ = N;
+  int64_t Take = std::min(Rest, N);
+  std::memcpy(Out + Done, Buf_.data(), static_cast<size_t>(Take));
+  Pos_ += Take;
+  Done += Take;
+  return Done;
+}
+
+int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
+  if (Count <= 0) return 0;
+  const auto* In = static_cast<const unsigned char*>(Buffer);
+  int64_t N = PWriteAll(Fd_, In, Count, Pos_);
+  if (N > 0) {
+    // Keep the read-ahead true to the file: patch the overlapping bytes in place.
+    if (BufLen_ > 0) {
+      int64_t Lo = std::max(Pos_, BufStart_);
+      int64_t Hi = std::min(Pos_ + N, BufStart_ + BufLen_);
+      if (Lo < Hi) std::memcpy(Buf_.data() + (Lo - BufStart_), In + (Lo - Pos_), static_cast<size_t>(Hi - Lo));
+    }
+    Pos_ += N;
+  }
+  return std::max<int64_t>(N, 0);
+}
+
+int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  int64_t Target;
+  switch (Origin) {
+    case TSeekOrigin::soBeginning: Target = Offset; break;
+    case TSeekOrigin::soCurrent: Target = Pos_ + Offset; break;
+    case TSeekOrigin::soEnd: {
+      int64_t S = Size();
+      if (S < 0) return -1;
+      Target = S + Offset;
+      break;
+    }
+    default: return -1;
+  }
+  if (Target < 0) return -1;
+  Pos_ = Target;
+  return Pos_;
+}
+
+int64_t TFileStream::Size() {
+  struct stat St;
+  if (::fstat(Fd_, &St) != 0) return -1;
+  return static_cast<int64_t>(St.st_size);
+}
+
+void TFileStream::SetSize(int64_t NewSize) {
+  if (NewSize < 0 || ::ftruncate(Fd_, static_cast<off_t>(NewSize)) != 0) throw EWriteError();
+  if (BufLen_ > 0) {
+    if (NewSize <= BufStart_) DropReadBuffer();
+    else if (NewSize < BufStart_ + BufLen_) BufLen_ = NewSize - BufStart_;
+  }
+  if (Pos_ > NewSize) Pos_ = NewSize;
+}
+
+// ---------------------------------------------------------------- TMemoryStream
+
+int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
+  int64_t Avail = static_cast<int64_t>(Data_.size()) - Pos_;
+  if (Count <= 0 || Avail <= 0) return 0;
+  int64_t N = std::min(Count, Avail);
+  std::memcpy(Buffer, Data_.data() + Pos_, static_cast<size_t>(N));
+  Pos_ += N;
+  return N;
+}
+
+int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
+  if (Count <= 0) return 0;
+  int64_t End = Pos_ + Count;
+  if (End > static_cast<int64_t>(Data_.size())) Data_.resize(static_cast<size_t>(End));
+  std::memcpy(Data_.data() + Pos_, Buffer, static_cast<size_t>(Count));
+  Pos_ = End;
+  return Count;
+}
+
+int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  int64_t Target;
+  switch (Origin) {
+    case TSeekOrigin::soBeginning: Target = Offset; break;
+    case TSeekOrigin::soCurrent: Target = Pos_ + Offset; break;
+    case TSeekOrigin::soEnd: Target = static_cast<int64_t>(Data_.size()) + Offset; break;
+    default: return -1;
+  }
+  if (Target < 0) return -1;
+  Pos_ = Target;
+  return Pos_;
+}
+
+void TMemoryStream::SetSize(int64_t NewSize) {
+  if (NewSize < 0) NewSize = 0;
+  Data_.resize(static_cast<size_t>(NewSize));
+  if (Pos_ > NewSize) Pos_ = NewSize;
+}
+
+void TMemoryStream::Clear() {
+  Data_.clear();
+  Data_.shrink_to_fit();
+  Pos_ = 0;
+}
+
+void TMemoryStream::LoadFromFile(const std::string& FileName) {
+  TFileStream F(FileName, fmOpenRead | fmShareDenyWrite);
+  int64_t S = F.Size();
+  std::vector<unsigned char> D(static_cast<size_t>(std::max<int64_t>(S, 0)));
+  F.ReadBuffer(D.data(), S);
+  Data_ = std::move(D);
+  Pos_ = 0;
+}
+
+void TMemoryStream::SaveToFile(const std::string& FileName) {
+  TFileStream F(FileName, fmCreate);
+  F.WriteBuffer(Data_.data(), static_cast<int64_t>(Data_.size()));
+}
