@@ -44,6 +44,10 @@ public:
   void Delete(int32_t I);                         // NativeError 4 outside
   void CopyItemsFrom(const TZCDirArray& Other);
   void ClearMarks();
+  // Loading: room for N items up front, one item added at a time, spare room dropped.
+  void Reserve(int32_t N);
+  void Append(TDirItem&& Item);
+  void Trim();
 
 private:
   std::vector<TDirItem> Items_;

@@ -1,0 +1,141 @@
+// Finding local headers: where the data really lies, and the directory rebuilt from local
+// headers when there is no end record.
+#include <algorithm>
+#include <functional>
+#include <vector>
+#include "archive/ZCDirRead.h"
+#include "archive/ZCDirectory.h"
+#include "archive/ZCExcept.h"
+
+namespace {
+
+constexpr int64_t kChunk = 65535;
+constexpr int64_t kOverlap = 4;  // a signature cut by a chunk's end is seen in the next one
+
+// Scans forward from Start in chunks for 50 4B 03 04 and hands every match's position to
+// Accept until it answers true. The answer is that position, or -1.
+int64_t ScanForLocalSignature(TStream& Stream, int64_t Start, const std::function<bool(int64_t)>& Accept) {
+  int64_t Size = Stream.Size();
+  std::vector<uint8_t> Chunk(static_cast<size_t>(std::min(kChunk, std::max<int64_t>(Size - Start, 0))));
+  int64_t ChunkStart = Start;
+  while (ChunkStart < Size) {
+    int64_t Want = std::min(kChunk, Size - ChunkStart);
+    ZCSeekTo(Stream, ChunkStart);
+    int64_t Got = Stream.Read(Chunk.data(), Want);
+    if (Got <= 0) break;
+    for (int64_t I = 0; I + 3 < Got; ++I) {
+      if (Chunk[I] == 0x50 && Chunk[I + 1] == 0x4B && Chunk[I + 2] == 0x03 && Chunk[I + 3] == 0x04 &&
+          Accept(ChunkStart + I))
+        return ChunkStart + I;
+    }
+    int64_t Next = ChunkStart + Got - kOverlap;
+    if (Next <= ChunkStart) break;
+    ChunkStart = Next;
+  }
+  return -1;
+}
+
+// Restores the stream's position when the search is done, however it ends.
+class TKeepPosition {
+public:
+  explicit TKeepPosition(TStream& Stream) : Stream_(Stream), Position_(Stream.Position()) {}
+  ~TKeepPosition() { Stream_.Seek(Position_, TSeekOrigin::soBeginning); }
+  TKeepPosition(const TKeepPosition&) = delete;
+  TKeepPosition& operator=(const TKeepPosition&) = delete;
+
+private:
+  TStream& Stream_;
+  int64_t Position_;
+};
+
+bool SameNameAsciiCase(const std::string& A, const std::string& B) {
+  auto Lower = [](unsigned char C) { return (C >= 'A' && C <= 'Z') ? static_cast<unsigned char>(C + 32) : C; };
+  return A.size() == B.size() &&
+         std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Lower(X) == Lower(Y); });
+}
+
+}  // namespace
+
+void TZCDirManager::FindDataOffset(int64_t Position) {
+  if (EndRecord.TotalEntries == 0) {
+    DataOffset = Position;
+    return;
+  }
+  // A Zip64 directory may hold no items although the end record counts some.
+  if (Items.Count() == 0) return;
+  int64_t Start = Items.ItemRef(0).LocalHeaderOffset;
+  TKeepPosition Keep(Stream);
+  int64_t Found = ScanForLocalSignature(Stream, Start, [this](int64_t At) { return MatchesFirstItem(At); });
+  if (Found >= 0) DataOffset = Found - Start;
+}
+
+bool TZCDirManager::MatchesFirstItem(int64_t Position) {
+  if (Items.Count() == 0) return false;
+  TKeepPosition Keep(Stream);
+  if (Stream.Size() - Position < static_cast<int64_t>(TLocalHeader::Size)) return false;
+  uint8_t Fixed[TLocalHeader::Size];
+  ZCSeekTo(Stream, Position);
+  Stream.ReadBuffer(Fixed, sizeof Fixed);
+  TLocalHeader Local;
+  Local.Read(Fixed);
+  std::string LocalName = ZCReadBytes(Stream, Local.NameLength);
+
+  const TDirItem& First = Items.ItemRef(0);
+  return Local.Signature == LOCAL_HEADER_SIGNATURE && SameNameAsciiCase(LocalName, First.ItemName) &&
+         Local.Crc32 == First.Crc32 && Local.VersionNeeded == First.VersionNeeded && Local.Flags == First.Flags &&
+         Local.Method == First.Method && Local.ModTime == First.ModTime && Local.ModDate == First.ModDate &&
+         Local.CompressedSize == First.CompressedSize && Local.UncompressedSize == First.UncompressedSize;
+}
+
+int64_t TZCDirManager::FindLocalHeader(int64_t Start) {
+  TKeepPosition Keep(Stream);
+  int64_t Found = ScanForLocalSignature(Stream, Start, [](int64_t) { return true; });
+  if (Found < 0 || Stream.Size() - Found < static_cast<int64_t>(TLocalHeader::Size)) return -1;
+  return Found;
+}
+
+void TZCDirManager::ScanLocalHeaders() {
+  int64_t Pos = FindLocalHeader(0);
+  if (Pos == -1) throw EZCException(35, nullptr);
+  int64_t Size = Stream.Size();
+  while (Pos != -1) {
+    uint8_t Fixed[TLocalHeader::Size];
+    ZCSeekTo(Stream, Pos);
+    Stream.ReadBuffer(Fixed, sizeof Fixed);
+    TLocalHeader Local;
+    Local.Read(Fixed);
+
+    TDirItem Item;
+    Item.Signature = CENTRAL_HEADER_SIGNATURE;
+    Item.VersionMadeBy = Local.VersionNeeded;
+    Item.VersionNeeded = Local.VersionNeeded;
+    Item.Flags = Local.Flags;
+    Item.Method = Local.Method;
+    Item.ModTime = Local.ModTime;
+    Item.ModDate = Local.ModDate;
+    Item.Crc32 = Local.Crc32;
+    Item.CompressedSize = Local.CompressedSize;
+    Item.UncompressedSize = Local.UncompressedSize;
+    Item.NameLength = Local.NameLength;
+    Item.ExtraLength = Local.ExtraLength;
+    // Without a directory an empty item cannot be told from a folder; it is taken as one.
+    Item.ExternalAttr = Local.UncompressedSize != 0 ? 0x20 : 0x10;
+    Item.LocalHeaderOffset = static_cast<uint32_t>(Pos);
+    int64_t NameAt = Pos + static_cast<int64_t>(TLocalHeader::Size);
+    if (Local.NameLength != 0 && Size - NameAt >= Local.NameLength)
+      Item.ItemName = ZCItemName(ZCReadBytes(Stream, Local.NameLength));
+    Items.Append(std::move(Item));
+
+    // The next signature anywhere after this one: item data is not skipped.
+    Pos = FindLocalHeader(Pos + 4);
+  }
+  Items.Trim();
+}
+
+void TZCDirManager::ApplyDataOffset() {
+  uint32_t Offset = static_cast<uint32_t>(DataOffset);
+  for (int32_t I = 0; I < Items.Count(); ++I) {
+    TDirItem& Item = Items.ItemRef(I);
+    if ((Item.ExternalAttr & 0x10) == 0) Item.LocalHeaderOffset += Offset;  // wraps at 32 bits
+  }
+}
