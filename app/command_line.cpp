@@ -1,0 +1,51 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/error_report.h"
+#include "app/interface_texts.h"
+#include "archive/ZipCask.h"
+#include "platform/FileServices.h"
+
+namespace {
+
+bool EnvSet(const char* Name) {
+  const char* Value = std::getenv(Name);
+  return Value && *Value;
+}
+
+}  // namespace
+
+std::string FirstArgument(int Argc, const char* const* Argv) {
+  for (int I = 1; I < Argc; ++I)
+    if (Argv[I] && Argv[I][0]) return Argv[I];
+  return "";
+}
+
+bool HasWindowSystem() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("QT_QPA_PLATFORM"); }
+
+int ExitStatusFor(const std::optional<TJadResult>& Result) {
+  if (!Result) return kExitNoSuchFile;
+  return *Result == TJadResult::jrCopyFailed ? kExitReported : kExitJadWritten;
+}
+
+int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(int)>& Wait) {
+  SetRussianTexts();
+  if (!FileExists(JarPath)) {
+    std::fprintf(stderr, "quillet: %s: no such file\n", JarPath.c_str());
+    return kExitNoSuchFile;
+  }
+  TZipCask ZipCask1(nullptr);
+  ConfigureZipCask(ZipCask1);
+  std::string Memo1;
+  try {
+    std::string Status;
+    TJadResult Result = MakeJad(ZipCask1, Memo1, JarPath, true, Status);
+    Wait(100);
+    return ExitStatusFor(Result);
+  } catch (const std::exception& Error) {
+    ShowErrorReport(Error);
+    return kExitReported;
+  }
+}

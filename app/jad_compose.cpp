@@ -1,0 +1,94 @@
+#include "app/jad_compose.h"
+
+#include "platform/CodePage.h"
+
+namespace {
+
+const std::string CrLf = "\r\n";
+
+bool EndsWithCrLf(const std::string& Text) {
+  return Text.size() >= 2 && Text.compare(Text.size() - 2, 2, CrLf) == 0;
+}
+
+// A line goes after a final CR LF, or after a new one when the text has none.
+std::string AppendLine(const std::string& Text, const std::string& Line) {
+  if (EndsWithCrLf(Text)) return Text + Line + CrLf;
+  return Text + CrLf + Line;
+}
+
+// Byte length of the name less its last Count characters.
+size_t CutLastCharacters(const std::string& Name, size_t Count) {
+  if (!IsValidUtf8(Name)) return Name.size() > Count ? Name.size() - Count : 0;
+  size_t End = Name.size();
+  while (Count > 0 && End > 0) {
+    --End;
+    while (End > 0 && (static_cast<unsigned char>(Name[End]) & 0xC0) == 0x80) --End;
+    --Count;
+  }
+  return End;
+}
+
+}  // namespace
+
+std::string JarFolderPart(const std::string& JarPath) {
+  size_t Slash = JarPath.rfind('/');
+  return Slash == std::string::npos ? std::string() : JarPath.substr(0, Slash + 1);
+}
+
+std::string JarFileName(const std::string& JarPath) {
+  return JarPath.substr(JarFolderPart(JarPath).size());
+}
+
+std::string JadPathFor(const std::string& JarPath) {
+  const std::string Name = JarFileName(JarPath);
+  return JarFolderPart(JarPath) + Name.substr(0, CutLastCharacters(Name, 4)) + ".jad";
+}
+
+bool HasControlCharacter(const std::string& Text) {
+  for (unsigned char C : Text)
+    if (C < 0x20) return true;
+  return false;
+}
+
+std::string LoadJadText(const std::string& Bytes) {
+  std::string Text;
+  Text.reserve(Bytes.size() + Bytes.size() / 16);
+  for (size_t I = 0; I < Bytes.size(); ++I) {
+    char C = Bytes[I];
+    if (C == '\0') break;
+    if (C == '\r') {
+      if (I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
+      Text += CrLf;
+    } else if (C == '\n') {
+      Text += CrLf;
+    } else {
+      Text += C;
+    }
+  }
+  return Text;
+}
+
+int BufferLineCount(const std::string& Text) {
+  if (Text.empty()) return 0;
+  int Count = 1;
+  for (size_t At = Text.find(CrLf); At != std::string::npos; At = Text.find(CrLf, At + 2)) ++Count;
+  return EndsWithCrLf(Text) ? Count - 1 : Count;
+}
+
+std::string JarSizeLine(int64_t JarSize) { return "MIDlet-Jar-Size: " + std::to_string(JarSize); }
+
+std::string JarUrlLine(const std::string& JarName) { return "MIDlet-Jar-URL: " + JarName; }
+
+std::string ComposeJad(const std::string& Text, int64_t JarSize, const std::string& JarName) {
+  const std::string Size = JarSizeLine(JarSize);
+  std::string Out;
+  if (BufferLineCount(Text) == 0) {
+    Out = Size;
+  } else if (Text == CrLf || (Text.size() >= 4 && Text.compare(Text.size() - 4, 4, CrLf + CrLf) == 0)) {
+    // The last line is empty: it takes the size line, and its CR LF stays.
+    Out = Text.substr(0, Text.size() - 2) + Size + CrLf;
+  } else {
+    Out = AppendLine(Text, Size);
+  }
+  return AppendLine(Out, JarUrlLine(JarName));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The JAD's name and text as pure functions of the JAR's path, size and manifest bytes.
+#include <cstdint>
+#include <string>
+
+// Everything up to and including the last "/" ("" when the path has none).
+std::string JarFolderPart(const std::string& JarPath);
+// The JAR's file name: what follows the folder part.
+std::string JarFileName(const std::string& JarPath);
+// The folder part, the file name less its last four characters, then ".jad". Characters
+// are UTF-8 characters when the name is valid UTF-8, else bytes; a name of four
+// characters or fewer leaves ".jad" alone.
+std::string JadPathFor(const std::string& JarPath);
+// True when the text holds a byte below 0x20 (CR, LF, TAB and the other controls).
+bool HasControlCharacter(const std::string& Text);
+
+// Loading rules: every CR LF, lone CR and lone LF becomes CR LF; the text ends at its
+// first NUL byte.
+std::string LoadJadText(const std::string& Bytes);
+// Lines of a buffer text: pieces between CR LFs; the empty piece after a final CR LF does
+// not count.
+int BufferLineCount(const std::string& Text);
+// The two added lines.
+std::string JarSizeLine(int64_t JarSize);
+std::string JarUrlLine(const std::string& JarName);
+// Composition: the size line (into a last empty line, or appended), then the URL line.
+std::string ComposeJad(const std::string& Text, int64_t JarSize, const std::string& JarName);

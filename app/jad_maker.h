@@ -1,0 +1,26 @@
+#pragma once
+// JAD creation for one JAR: the manifest extracted into the scratch folder, copied beside
+// the JAR as NAME.jad, completed with the size and URL lines.
+#include <cstdint>
+#include <string>
+
+class TZCBaseArchiver;
+class TZipCask;
+
+enum class TJadResult {
+  jrWritten,     // the JAD was written; status ""
+  jrExists,      // the JAD was there and left alone; status "File exists "
+  jrCopyFailed,  // no manifest, or the JAD could not be written: ErrorText was shown
+};
+
+// The window's design settings of its archive component (ZipCask1).
+void ConfigureZipCask(TZipCask& Cask);
+
+// The JAR's length in bytes, read without write access. Raises EInOutError.
+int64_t GetJarSize(const std::string& Path);
+
+// Makes the JAD of Path with Cask, composing in Buffer (the working buffer, which keeps
+// the last JAD's text); an existing JAD is replaced only when Replace is set. Errors of
+// the archive component and of file access are raised to the caller.
+TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,
+                   std::string& Status);

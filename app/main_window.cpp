@@ -1,0 +1,150 @@
+// TForm1's commands.
+#include "app/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <chrono>
+#include <thread>
+
+#include "app/command_line.h"
+#include "app/error_report.h"
+#include "app/interface_texts.h"
+#include "platform/FileServices.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1() {
+  Form1 = this;  // valid from the start of the creation on
+  Wait = [](int Milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds)); };
+  ConfigureZipCask(ZipCask1);
+  CreateControls();
+  ConnectCommands();
+  SetStartState();
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+std::optional<int> TForm1::FormCreate(const std::string& FirstArgument) {
+  SetRussianTexts();
+  if (!FirstArgument.empty()) {
+    Edit2->setText(QString::fromStdString(FirstArgument));
+    try {
+      std::optional<TJadResult> Result = Button3Action();
+      Wait(100);
+      return ExitStatusFor(Result);
+    } catch (const std::exception& Error) {
+      // Reported; the program goes on into the window, in Russian.
+      ShowErrorReport(Error);
+      return std::nullopt;
+    }
+  }
+  // The language step comes with the language texts.
+  return std::nullopt;
+}
+
+TJadResult TForm1::MakeJad(const std::string& Path, bool Replace, std::string& Status) {
+  TRunGuard Guard(*this);
+  return ::MakeJad(ZipCask1, Memo1, Path, Replace, Status);
+}
+
+std::optional<TJadResult> TForm1::Button3Action() {
+  std::optional<TJadResult> Result;
+  const std::string Path = Edit2->text().toStdString();
+  if (FileExists(Path)) {
+    std::string Status;  // not shown
+    Result = MakeJad(Path, CheckBox3->isChecked(), Status);
+  }
+  StatusBar2->setText(QString::fromStdString(DoneText));
+  return Result;
+}
+
+TForm1::TRunGuard::TRunGuard(TForm1& Form) : Form_(Form) {
+  if (Form_.RunDepth_++ == 0) Form_.SetStartingCommandsEnabled(false);
+}
+
+TForm1::TRunGuard::~TRunGuard() {
+  if (--Form_.RunDepth_ == 0) Form_.SetStartingCommandsEnabled(true);
+}
+
+void TForm1::SetStartingCommandsEnabled(bool Enabled) {
+  Button3->setEnabled(Enabled);
+  Button2->setEnabled(Enabled);
+}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+  // The event loop ends once the running JAD creation has returned to it.
+  if (Running()) StopRequested_ = true;
+  Event->accept();
+}
+
+void TForm1::JAR1Click() {
+  PageControl1->setCurrentWidget(TabSheet1);
+  Button4Click();
+}
+
+void TForm1::JAD2Click() {
+  // The folder page and its folder browser come with the folder batch.
+}
+
+void TForm1::N2Click() {
+  // Ends the program without the window's closing sequence; a running JAD creation
+  // finishes first, since the event loop ends only when control returns to it.
+  StopRequested_ = true;
+  QCoreApplication::exit(0);
+}
+
+void TForm1::N7Click() {
+  // Adding the file manager's entry comes with the shell integration.
+}
+
+void TForm1::N8Click() {
+  // Removing the file manager's entry comes with the shell integration.
+}
+
+void TForm1::N11Click() {
+  // Storing Russian comes with the language setting.
+}
+
+void TForm1::N12Click() {
+  // Storing English comes with the language setting.
+}
+
+void TForm1::N4Click() {
+  // The About box comes with the About text.
+}
+
+void TForm1::HomeSiteItemClick() {
+  // Opening the home page comes with the links.
+}
+
+void TForm1::ForumSiteItemClick() {
+  // Opening the forum comes with the links.
+}
+
+void TForm1::JavaSiteItemClick() {
+  // Opening the Java page comes with the links.
+}
+
+void TForm1::Button1Click() { JAD2Click(); }
+
+void TForm1::Button2Click() {
+  // The folder batch comes with the folder scan.
+}
+
+void TForm1::Button3Click() {
+  RunReported([this] { Button3Action(); });
+}
+
+void TForm1::Button4Click() {
+  RunReported([this] {
+    if (OpenDialog1.Execute(this)) Edit2->setText(QString::fromStdString(OpenDialog1.FileName));
+  });
+}

@@ -1,0 +1,97 @@
+#include "app/scratch_folder.h"
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Exceptions.h"
+#include "platform/FileServices.h"
+#include "platform/Locale.h"
+
+namespace {
+
+std::string EnvPath(const char* Name) {
+  const char* Value = std::getenv(Name);
+  if (!Value || Value[0] != '/') return "";
+  std::string Path = Value;
+  while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
+  return Path;
+}
+
+bool Writable(const std::string& Folder) {
+  return DirectoryExists(Folder) && ::access(Folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Gives the owner full rights on every folder below, so their entries can go.
+int OpenUp(const char* Path, const struct stat* St, int Kind, struct FTW*) {
+  if (Kind == FTW_D || Kind == FTW_DNR) ::chmod(Path, (St->st_mode & 07777) | S_IRWXU);
+  return 0;
+}
+
+int RemoveEntry(const char* Path, const struct stat*, int Kind, struct FTW* Where) {
+  if (Where->level == 0) return 0;  // the scratch folder itself stays
+  if (Kind == FTW_DP || Kind == FTW_D || Kind == FTW_DNR)
+    ::rmdir(Path);
+  else
+    ::unlink(Path);
+  return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> ScratchRoots() {
+  std::vector<std::string> Roots;
+  for (const std::string& Candidate : {EnvPath("XDG_RUNTIME_DIR"), std::string("/dev/shm"), EnvPath("TMPDIR")})
+    if (!Candidate.empty() && Writable(Candidate)) Roots.push_back(Candidate);
+  Roots.push_back("/tmp");
+  return Roots;
+}
+
+TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) {
+  int LastError = ENOENT;
+  for (const std::string& Root : Roots) {
+    std::string Template = (Root == "/" ? std::string() : Root) + "/quillet-XXXXXX";
+    if (::mkdtemp(Template.data())) {
+      Path_ = Template;
+      return;
+    }
+    LastError = errno;
+  }
+  throw Exception("Cannot create a scratch folder. " + std::string(std::strerror(LastError)));
+}
+
+TScratchFolder::~TScratchFolder() {
+  Clear();
+  ::rmdir(Path_.c_str());
+}
+
+void TScratchFolder::Clear() {
+  ::nftw(Path_.c_str(), OpenUp, 16, FTW_PHYS);
+  ::nftw(Path_.c_str(), RemoveEntry, 16, FTW_PHYS | FTW_DEPTH);
+}
+
+std::string TScratchFolder::Find(const std::string& Name) const {
+  const std::string Exact = Path_ + "/" + Name;
+  if (FileExists(Exact)) return Exact;
+  std::vector<TFolderEntry> Entries;
+  if (!ListFolder(Path_, Entries)) return "";
+  std::string Best;
+  for (const TFolderEntry& E : Entries) {
+    if (E.IsDir || E.Name.size() != Name.size() ||
+        !SameBytesIgnoreCase(E.Name.data(), Name.data(), static_cast<int>(Name.size())))
+      continue;
+    if (!FileExists(Path_ + "/" + E.Name)) continue;
+    if (Best.empty() || E.Name < Best) Best = E.Name;
+  }
+  return Best.empty() ? "" : Path_ + "/" + Best;
+}
+
+TScratchFolder& ProcessScratchFolder() {
+  // A static, so that it goes at exit however the program ends its run.
+  static TScratchFolder Folder(ScratchRoots());
+  return Folder;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The private scratch folder that a JAR's manifest is extracted into: made with mkdtemp
+// (mode 0700) so no other process or instance shares it, emptied before each JAR and
+// removed when the process ends.
+#include <string>
+#include <vector>
+
+// Where scratch folders go, best first: $XDG_RUNTIME_DIR and /dev/shm (memory file
+// systems, where the extraction's fsync costs little), then $TMPDIR, then /tmp.
+std::vector<std::string> ScratchRoots();
+
+class TScratchFolder {
+public:
+  // Makes the folder under the first root that takes one; raises Exception when none does.
+  explicit TScratchFolder(const std::vector<std::string>& Roots);
+  ~TScratchFolder();  // removes the folder and everything in it
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+  const std::string& Path() const { return Path_; }  // absolute, no trailing "/"
+  // Removes everything inside, read-only files and folders included, never through a link.
+  void Clear();
+  // The full path of the file Name in the folder, the exact name first, else the same
+  // name in another mix of ASCII case (the lowest in byte order); "" when none is there.
+  std::string Find(const std::string& Name) const;
+
+private:
+  std::string Path_;
+};
+
+// The process's own scratch folder, made on first use and removed at exit.
+TScratchFolder& ProcessScratchFolder();
