@@ -1,0 +1,736 @@
+// Central directory loading from crafted archives: one fixture per behaviour.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "archive/ZCDirectory.h"
+#include "archive/ZCExcept.h"
+#include "platform/Exceptions.h"
+#include "support/ZipBuilder.h"
+
+namespace {
+
+// A loaded directory and the memory stream it reads from.
+struct TLoaded {
+  TMemoryStream Stream;
+  std::unique_ptr<TZCDirManager> Dir;
+};
+
+std::unique_ptr<TLoaded> Load(const ZipBytes& Bytes) {
+  auto L = std::make_unique<TLoaded>();
+  L->Stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  L->Stream.SetPosition(0);
+  L->Dir = std::make_unique<TZCDirManager>(L->Stream, false);
+  return L;
+}
+
+// The OEM code page follows the locale; pin it for cases that depend on it.
+class TScopedLocale {
+public:
+  explicit TScopedLocale(const char* Value) {
+    if (const char* Old = std::getenv("LC_ALL")) Old_ = Old;
+    setenv("LC_ALL", Value, 1);
+  }
+  ~TScopedLocale() {
+    if (Old_)
+      setenv("LC_ALL", Old_->c_str(), 1);
+    else
+      unsetenv("LC_ALL");
+  }
+
+private:
+  std::optional<std::string> Old_;
+};
+
+struct TFixture {
+  ZipBytes Bytes;
+  ZipOffsets Offsets;
+};
+
+TFixture Built(ZipBuilder& B) {
+  ZipBytes Bytes = B.Build();
+  return {Bytes, B.Offsets()};
+}
+
+std::string Names(const TZCDirArray& Items) {
+  std::string Out;
+  for (int32_t I = 0; I < Items.Count(); ++I) Out += (I ? "|" : "") + Items.ItemRef(I).ItemName;
+  return Out;
+}
+
+// ---------------------------------------------------------------- loads
+
+struct TLoadCase {
+  std::string Name;
+  std::function<TFixture()> Make;
+  std::function<void(const TZCDirManager&, const ZipOffsets&)> Check;
+};
+
+std::vector<TLoadCase> LoadCases() {
+  std::vector<TLoadCase> Cases;
+
+  Cases.push_back({"Ordinary",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n").Deflate();
+                     B.Add("a.txt", "hello").Comment("item note");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets& O) {
+                     ASSERT_EQ(D.Items.Count(), 2);
+                     EXPECT_EQ(Names(D.Items), "META-INF/MANIFEST.MF|a.txt");
+                     EXPECT_EQ(D.DataOffset, 0);
+                     EXPECT_FALSE(D.HasZip64Locator);
+                     EXPECT_EQ(D.EndRecord.TotalEntries, 2);
+                     EXPECT_EQ(D.ArchiveComment, "");
+                     for (int I = 0; I < 2; ++I) {
+                       const TDirItem& It = D.Items.ItemRef(I);
+                       const TCentralHeader& H = O.Entries[I].CentralHeader;
+                       EXPECT_EQ(It.LocalHeaderOffset, O.Entries[I].Local);
+                       EXPECT_EQ(It.Crc32, H.Crc32);
+                       EXPECT_EQ(It.CompressedSize, H.CompressedSize);
+                       EXPECT_EQ(It.UncompressedSize, H.UncompressedSize);
+                       EXPECT_EQ(It.Method, H.Method);
+                       EXPECT_EQ(It.Signature, CENTRAL_HEADER_SIGNATURE);
+                       EXPECT_FALSE(It.Selected);
+                     }
+                     EXPECT_EQ(D.Items.ItemRef(0).Method, 8);
+                     EXPECT_EQ(D.Items.ItemRef(1).UncompressedSize, 5u);
+                     EXPECT_EQ(D.Items.ItemRef(1).ItemComment, "item note");
+                   }});
+
+  Cases.push_back({"ArchiveComment",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("a.txt", "hello");
+                     B.Comment("Built by hand");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     EXPECT_EQ(D.ArchiveComment, "Built by hand");
+                     EXPECT_EQ(D.Items.Count(), 1);
+                   }});
+
+  Cases.push_back({"CommentCutByTheEndOfTheFile",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("a.txt", "hello");
+                     B.Comment("abcd").EditEnd([](TEndRecord& E) { E.CommentLength = 10; });
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) { EXPECT_EQ(D.ArchiveComment, "abcd"); }});
+
+  Cases.push_back({"CommentUpToItsFirstZero",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("a.txt", "hello");
+                     B.Comment(std::string("ab\0cd", 5));
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) { EXPECT_EQ(D.ArchiveComment, "ab"); }});
+
+  Cases.push_back({"StubWithOffsetsFromTheArchive",
+                   [] {
+                     ZipBuilder B;
+                     B.Prefix(std::string(1000, 'x'));
+                     B.Add("a.txt", "hello");
+                     B.Add("res/", "").Directory();
+                     B.Add("b.txt", "world");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets& O) {
+                     EXPECT_EQ(D.DataOffset, 1000);
+                     ASSERT_EQ(D.Items.Count(), 3);
+                     EXPECT_EQ(D.Items.ItemRef(0).LocalHeaderOffset, O.Entries[0].CentralHeader.LocalHeaderOffset + 1000);
+                     EXPECT_EQ(D.Items.ItemRef(0).LocalHeaderOffset, O.Entries[0].Local);
+                     // Directories keep their recorded offset.
+                     EXPECT_EQ(D.Items.ItemRef(1).LocalHeaderOffset, O.Entries[1].CentralHeader.LocalHeaderOffset);
+                     EXPECT_EQ(D.Items.ItemRef(2).LocalHeaderOffset, O.Entries[2].Local);
+                   }});
+
+  Cases.push_back({"StubWithOffsetsFromTheFile",
+                   [] {
+                     ZipBuilder B;
+                     B.Prefix(std::string(1000, 'x'), true);
+                     B.Add("a.txt", "hello");
+                     B.Add("b.txt", "world");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets& O) {
+                     EXPECT_EQ(D.DataOffset, 0);
+                     EXPECT_EQ(D.Items.ItemRef(0).LocalHeaderOffset, O.Entries[0].Local);
+                     EXPECT_EQ(D.Items.ItemRef(1).LocalHeaderOffset, O.Entries[1].Local);
+                   }});
+
+  // Zero sizes and CRC in the local header never match the directory: nothing is moved.
+  Cases.push_back({"StubWithDataDescriptors",
+                   [] {
+                     ZipBuilder B;
+                     B.Prefix(std::string(1000, 'x'));
+                     B.Add("a.txt", "hello").Deflate().DataDescriptor();
+                     B.Add("b.txt", "world").Deflate().DataDescriptor();
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets& O) {
+                     EXPECT_EQ(D.DataOffset, 0);
+                     EXPECT_EQ(D.Items.ItemRef(0).LocalHeaderOffset, 0u);
+                     EXPECT_EQ(D.Items.ItemRef(1).LocalHeaderOffset, O.Entries[1].CentralHeader.LocalHeaderOffset);
+                   }});
+
+  Cases.push_back({"FirstNameComparedIgnoringAsciiCase",
+                   [] {
+                     ZipBuilder B;
+                     B.Prefix(std::string(1000, 'x'));
+                     B.Add("META-INF/MANIFEST.MF", "x").LocalName("meta-inf/Manifest.mf");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) { EXPECT_EQ(D.DataOffset, 1000); }});
+
+  // The central name is converted from the OEM code page, the local one is not.
+  Cases.push_back({"FirstNameAbove0x7FNeverMatches",
+                   [] {
+                     ZipBuilder B;
+                     B.Prefix(std::string(1000, 'x'));
+                     B.Add("\x84.txt", "x");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) { EXPECT_EQ(D.DataOffset, 0); }});
+
+  Cases.push_back({"FirstLocalHeaderWithAnotherCrc",
+                   [] {
+                     ZipBuilder B;
+                     B.Prefix(std::string(1000, 'x'));
+                     B.Add("a.txt", "hello").EditLocal([](TLocalHeader& H) { H.Crc32 ^= 1; });
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) { EXPECT_EQ(D.DataOffset, 0); }});
+
+  // Local signatures that belong to no item are passed over.
+  Cases.push_back({"FalseLocalSignaturesInTheStub",
+                   [] {
+                     std::string Stub;
+                     for (int I = 0; I < 3000; ++I) Stub += std::string("PK\x03\x04", 4) + std::string(26, '\0');
+                     ZipBuilder B;
+                     B.Prefix(Stub);
+                     B.Add("a.txt", "hello");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets& O) {
+                     EXPECT_EQ(D.DataOffset, static_cast<int64_t>(O.Archive));
+                     EXPECT_EQ(D.Items.ItemRef(0).LocalHeaderOffset, O.Entries[0].Local);
+                   }});
+
+  Cases.push_back({"BackslashesBecomeSlashes",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("dir\\sub\\file.txt", "x").Comment("a\\b");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemName, "dir/sub/file.txt");
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemComment, "a\\b");
+                   }});
+
+  Cases.push_back({"NameUpToItsFirstZero",
+                   [] {
+                     ZipBuilder B;
+                     B.Add(std::string("te\0t", 4), "x");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemName, "te");
+                     EXPECT_EQ(D.Items.ItemRef(0).NameLength, 4);
+                   }});
+
+  Cases.push_back({"NamesAndCommentsFromTheOemCodePage",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("\x84.txt", "x").Comment("\x94");
+                     B.Add("\xC3\xA9.txt", "y");  // valid UTF-8 stays as it is
+                     B.Add(std::string(300, 'a') + "\x84", "z");
+                     B.Comment("\x81");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemName, "\xC3\xA4.txt");
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemComment, "\xC3\xB6");
+                     EXPECT_EQ(D.Items.ItemRef(1).ItemName, "\xC3\xA9.txt");
+                     EXPECT_EQ(D.Items.ItemRef(2).ItemName, std::string(300, 'a') + "\xC3\xA4");  // whole
+                     EXPECT_EQ(D.ArchiveComment, "\xC3\xBC");
+                   }});
+
+  Cases.push_back({"ExtraBlocksInFileOrder",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("a.txt", "x").Extra(0x5455, {1, 2, 3, 4, 5}).Extra(0xCAFE, {}).Extra(0x000A, {9, 9});
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     const TDirItem& It = D.Items.ItemRef(0);
+                     ASSERT_EQ(It.ExtraFields.size(), 3u);
+                     EXPECT_EQ(It.ExtraFields[0].HeaderId, 0x5455);
+                     EXPECT_EQ(It.ExtraFields[0].DataSize, 5);
+                     EXPECT_EQ(It.ExtraFields[0].Data, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+                     EXPECT_EQ(It.ExtraFields[1].HeaderId, 0xCAFE);
+                     EXPECT_TRUE(It.ExtraFields[1].Data.empty());
+                     EXPECT_EQ(It.ExtraFields[2].HeaderId, 0x000A);
+                     EXPECT_FALSE(It.HasZip64);
+                   }});
+
+  // Headers are read by count: a wrong signature is kept as read.
+  Cases.push_back({"WrongCentralSignatureIsRead",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("a.txt", "x").EditCentral([](TCentralHeader& H) { H.Signature = 0x12345678; });
+                     B.Add("b.txt", "y");
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     EXPECT_EQ(Names(D.Items), "a.txt|b.txt");
+                     EXPECT_EQ(D.Items.ItemRef(0).Signature, 0x12345678u);
+                   }});
+
+  Cases.push_back({"Zip64CountsAndSizes",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("big.bin", "0123456789").Zip64Sizes();
+                     B.Add("far.bin", "abc").Zip64(false, false, true);
+                     B.Zip64Records();
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets& O) {
+                     EXPECT_TRUE(D.HasZip64Locator);
+                     EXPECT_EQ(D.EndRecord.TotalEntries, 0xFFFF);
+                     EXPECT_EQ(D.Zip64EndRecord.TotalEntries, 2u);
+                     ASSERT_EQ(D.Items.Count(), 2);
+                     const TDirItem& Big = D.Items.ItemRef(0);
+                     EXPECT_TRUE(Big.HasZip64);
+                     EXPECT_EQ(Big.CompressedSize, 0xFFFFFFFFu);
+                     EXPECT_EQ(Big.Zip64CompressedSize, 10u);
+                     EXPECT_EQ(Big.Zip64UncompressedSize, 10u);
+                     EXPECT_EQ(Big.PackedSize(), 10u);
+                     EXPECT_EQ(Big.UnpackedSize(), 10u);
+                     const TDirItem& Far = D.Items.ItemRef(1);
+                     EXPECT_EQ(Far.LocalHeaderOffset, 0xFFFFFFFFu);
+                     EXPECT_EQ(Far.Zip64LocalHeaderOffset, O.Entries[1].Local);
+                     EXPECT_EQ(Far.HeaderOffset(), O.Entries[1].Local);
+                     EXPECT_EQ(Far.UnpackedSize(), 3u);
+                     EXPECT_EQ(D.DataOffset, 0);
+                   }});
+
+  Cases.push_back({"Zip64CountWinsOverTheEndRecord",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("a.txt", "x");
+                     B.Add("b.txt", "y");
+                     B.Add("c.txt", "z");
+                     B.Zip64Records(false).EditEnd([](TEndRecord& E) {
+                       E.TotalEntries = 1;
+                       E.DirectorySize = 5;
+                     });
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) { EXPECT_EQ(Names(D.Items), "a.txt|b.txt|c.txt"); }});
+
+  Cases.push_back({"EmptyArchiveOf22Bytes",
+                   [] {
+                     ZipBuilder B;
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets& O) {
+                     EXPECT_EQ(O.Size, 22u);
+                     EXPECT_EQ(D.Items.Count(), 0);
+                     EXPECT_EQ(D.DataOffset, 0);
+                     EXPECT_EQ(D.EndRecord.Signature, END_RECORD_SIGNATURE);
+                   }});
+
+  // With no entries the data lies where the end record does.
+  Cases.push_back({"EmptyArchiveBehindAStub",
+                   [] {
+                     ZipBuilder B;
+                     B.Prefix(std::string(100, 'x'));
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     EXPECT_EQ(D.Items.Count(), 0);
+                     EXPECT_EQ(D.DataOffset, 100);
+                   }});
+
+  // An end signature with fewer than 22 bytes behind it is no end record.
+  Cases.push_back({"FalseEndSignatureInTheLast10Bytes",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("a.txt", "hello").Comment("from the directory");
+                     B.Add("b.txt", "world");
+                     B.NoEndRecord().Trailer({0x50, 0x4B, 0x05, 0x06, 1, 2, 3, 4, 5, 6});
+                     return Built(B);
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets& O) {
+                     EXPECT_EQ(Names(D.Items), "a.txt|b.txt");
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemComment, "");  // rebuilt from local headers
+                     EXPECT_EQ(D.Items.ItemRef(1).LocalHeaderOffset, O.Entries[1].Local);
+                   }});
+
+  Cases.push_back({"TruncatedArchiveRebuiltFromLocalHeaders",
+                   [] {
+                     ZipBuilder B;
+                     B.Add("a.txt", "hello").Time(0x6000, 0x5821).VersionNeeded(20);
+                     B.Add("empty.txt", "");
+                     B.Add("blob.bin", std::string("ab") + std::string("PK\x03\x04", 4) + std::string(40, '\0'));
+                     ZipBytes Bytes = B.Build();
+                     ZipOffsets O = B.Offsets();
+                     return TFixture{ZipBuilder::Truncate(Bytes, O.CentralStart + 10), O};
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets& O) {
+                     ASSERT_EQ(D.Items.Count(), 4);
+                     EXPECT_EQ(Names(D.Items), "a.txt|empty.txt|blob.bin|");
+                     const TDirItem& A = D.Items.ItemRef(0);
+                     EXPECT_EQ(A.Signature, CENTRAL_HEADER_SIGNATURE);
+                     EXPECT_EQ(A.VersionMadeBy, 20);
+                     EXPECT_EQ(A.VersionNeeded, 20);
+                     EXPECT_EQ(A.ModTime, 0x6000);
+                     EXPECT_EQ(A.ModDate, 0x5821);
+                     EXPECT_EQ(A.Crc32, O.Entries[0].CentralHeader.Crc32);
+                     EXPECT_EQ(A.UncompressedSize, 5u);
+                     EXPECT_EQ(A.ExternalAttr, 0x20u);
+                     EXPECT_TRUE(A.ExtraFields.empty());
+                     EXPECT_EQ(D.Items.ItemRef(1).ExternalAttr, 0x10u);  // an empty file looks like a folder
+                     EXPECT_EQ(D.Items.ItemRef(2).ExternalAttr, 0x20u);
+                     // The signature inside blob.bin's data makes an item of its own.
+                     EXPECT_EQ(D.Items.ItemRef(3).LocalHeaderOffset, O.Entries[2].Data + 2);
+                     EXPECT_EQ(D.Items.ItemRef(3).ExternalAttr, 0x10u);
+                     EXPECT_EQ(D.DataOffset, 0);
+                   }});
+
+  Cases.push_back({"RebuiltNameCutByTheEndOfTheFileIsEmpty",
+                   [] {
+                     ZipBuilder B;
+                     B.Add(std::string(40, 'n'), "x");
+                     ZipBytes Bytes = B.Build();
+                     ZipOffsets O = B.Offsets();
+                     return TFixture{ZipBuilder::Truncate(Bytes, O.Entries[0].LocalName + 5), O};
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     ASSERT_EQ(D.Items.Count(), 1);
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemName, "");
+                     EXPECT_EQ(D.Items.ItemRef(0).NameLength, 40);
+                   }});
+
+  // The backward search covers the last 65,600 bytes and no more.
+  for (size_t Trailer : {size_t(65578), size_t(65579)}) {
+    bool Inside = Trailer == 65578;
+    Cases.push_back({Inside ? "EndRecordAtTheEdgeOfTheSearch" : "EndRecordJustBeyondTheSearch",
+                     [Trailer] {
+                       ZipBuilder B;
+                       B.Add("a.txt", "hello").Comment("c");
+                       B.Trailer(ZipBytes(Trailer, 0));
+                       return Built(B);
+                     },
+                     [Inside](const TZCDirManager& D, const ZipOffsets&) {
+                       ASSERT_EQ(D.Items.Count(), 1);
+                       EXPECT_EQ(D.Items.ItemRef(0).ItemComment, Inside ? "c" : "");
+                     }});
+  }
+
+  // The forward search reads 65,535-byte chunks overlapping by 4: a local signature
+  // that a chunk's end cuts is found in the next chunk.
+  for (size_t Stub : {size_t(65531), size_t(65532), size_t(65534), size_t(131064)}) {
+    Cases.push_back({"LocalSignatureAt" + std::to_string(Stub),
+                     [Stub] {
+                       ZipBuilder B;
+                       B.Prefix(std::string(Stub, 'x'));
+                       B.Add("a.txt", "hello");
+                       return Built(B);
+                     },
+                     [Stub](const TZCDirManager& D, const ZipOffsets&) {
+                       EXPECT_EQ(D.DataOffset, static_cast<int64_t>(Stub));
+                     }});
+  }
+  return Cases;
+}
+
+void PrintTo(const TLoadCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class DirectoryLoads : public testing::TestWithParam<TLoadCase> {};
+
+TEST_P(DirectoryLoads, AsExpected) {
+  TScopedLocale Locale("C");  // CP437 as the OEM code page
+  TFixture F = GetParam().Make();
+  std::unique_ptr<TLoaded> L;
+  ASSERT_NO_THROW(L = Load(F.Bytes));
+  GetParam().Check(*L->Dir, F.Offsets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DirectoryLoads, testing::ValuesIn(LoadCases()),
+                         [](const testing::TestParamInfo<TLoadCase>& I) { return I.param.Name; });
+
+// ---------------------------------------------------------------- failures
+
+constexpr int kReadError = -1;  // the platform's "Stream read error"
+
+struct TFailCase {
+  std::string Name;
+  std::function<ZipBytes()> Make;
+  int NativeError;
+};
+
+std::vector<TFailCase> FailCases() {
+  auto Small = [](std::function<void(ZipBuilder&)> Edit) {
+    return [Edit] {
+      ZipBuilder B;
+      B.Add("a.txt", "hello");
+      B.Add("b.txt", "world");
+      Edit(B);
+      return B.Build();
+    };
+  };
+  return {
+      {"NoEndRecordAndNoLocalHeader", [] { return AsBytes("hello world"); }, 35},
+      {"EmptyFile", [] { return ZipBytes{}; }, 35},
+      {"LocalSignatureWithoutRoomForAHeader",
+       [] { return AsBytes("junk " + std::string("PK\x03\x04", 4) + std::string(20, 'z')); }, 35},
+      {"Zip64LocatorPointingAtALocalHeader",
+       Small([](ZipBuilder& B) { B.Zip64Records().EditZip64Locator([](TZip64Locator& L) { L.EndRecordOffset = 0; }); }),
+       40},
+      {"Zip64LocatorPointingNearTheEnd",
+       [] {
+         ZipBuilder B;
+         B.Add("a.txt", "hello");
+         B.Zip64Records();
+         ZipBytes Bytes = B.Build();
+         ZipBuilder::PatchU64(Bytes, B.Offsets().Zip64Locator + 8, Bytes.size() - 10);
+         return Bytes;
+       },
+       kReadError},
+      {"Zip64LocatorPointingBeyondAnyPosition", Small([](ZipBuilder& B) {
+         B.Zip64Records().EditZip64Locator([](TZip64Locator& L) { L.EndRecordOffset = 0x8000000000000000ull; });
+       }),
+       kReadError},
+      {"EntryCountLargerThanTheFile",
+       Small([](ZipBuilder& B) { B.EditEnd([](TEndRecord& E) { E.TotalEntries = E.EntriesOnDisk = 65535; }); }),
+       kReadError},
+      // Room for four billion items is never made up front.
+      {"Zip64EntryCountOfFourBillion", Small([](ZipBuilder& B) {
+         B.Zip64Records().EditZip64End([](TZip64EndRecord& E) { E.TotalEntries = 0xFFFFFFFFull; });
+       }),
+       kReadError},
+      {"Zip64EntryCountOfTwoBillion", Small([](ZipBuilder& B) {
+         B.Zip64Records().EditZip64End([](TZip64EndRecord& E) { E.TotalEntries = 0x7FFFFFFFull; });
+       }),
+       kReadError},
+      {"DirectoryStartBeforeTheFile",
+       Small([](ZipBuilder& B) { B.EditEnd([](TEndRecord& E) { E.DirectorySize = 0x00FFFFFF; }); }), kReadError},
+      {"Zip64DirectoryStartBeforeTheFile", Small([](ZipBuilder& B) {
+         B.Zip64Records().EditZip64End([](TZip64EndRecord& E) { E.DirectorySize = ~0ull; });
+       }),
+       kReadError},
+      {"NameRunningPastTheEnd", Small([](ZipBuilder& B) {
+         B.Entry(1).EditCentral([](TCentralHeader& H) { H.NameLength = 60000; });
+       }),
+       kReadError},
+      {"CommentRunningPastTheEnd", Small([](ZipBuilder& B) {
+         B.Entry(1).EditCentral([](TCentralHeader& H) { H.CommentLength = 60000; });
+       }),
+       kReadError},
+      // A block longer than the extra field goes on reading from the file.
+      {"ExtraBlockLongerThanTheFile", Small([](ZipBuilder& B) {
+         ZipBytes Raw = {0xFF, 0x3A, 0x77, 0x37};
+         Raw.resize(23, 0);
+         B.Entry(1).CentralExtra(Raw);
+       }),
+       kReadError},
+      // A local header behind the end record, found while looking for the first item,
+      // whose name runs past the end of the file.
+      {"LocalNameRunningPastTheEndWhileLocating", [] {
+         ZipBuilder B;
+         B.Add("a.txt", "hello").DataDescriptor();
+         TLocalHeader H;
+         H.Signature = LOCAL_HEADER_SIGNATURE;
+         H.NameLength = 500;
+         ZipBytes Trailer(TLocalHeader::Size);
+         H.Write(Trailer.data());
+         B.Trailer(Trailer);
+         return B.Build();
+       },
+       kReadError},
+  };
+}
+
+void PrintTo(const TFailCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class DirectoryFails : public testing::TestWithParam<TFailCase> {};
+
+TEST_P(DirectoryFails, WithItsError) {
+  ZipBytes Bytes = GetParam().Make();
+  int Expected = GetParam().NativeError;
+  try {
+    Load(Bytes);
+    FAIL() << "loaded";
+  } catch (const EZCException& E) {
+    EXPECT_EQ(E.NativeError, Expected) << E.Message;
+    if (Expected == 35) {
+      EXPECT_EQ(E.Message, "Invalid archive file. - Native error: 00035");
+    } else if (Expected == 40) {
+      EXPECT_EQ(E.Message, "Cannot find Zip64 directory end record - Native error: 00040");
+    }
+  } catch (const EReadError& E) {
+    EXPECT_EQ(Expected, kReadError) << E.Message;
+    EXPECT_EQ(E.Message, "Stream read error");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DirectoryFails, testing::ValuesIn(FailCases()),
+                         [](const testing::TestParamInfo<TFailCase>& I) { return I.param.Name; });
+
+// ---------------------------------------------------------------- reading economy
+
+// Counts the bytes read from the stream underneath.
+class TCountingStream : public TMemoryStream {
+public:
+  int64_t Read(void* Buffer, int64_t Count) override {
+    int64_t N = TMemoryStream::Read(Buffer, Count);
+    BytesRead += N;
+    return N;
+  }
+  int64_t BytesRead = 0;
+};
+
+TEST(DirectoryReading, OrdinaryArchiveIsNotReadWhole) {
+  ZipBuilder B;
+  B.Add("a.bin", std::string(2 << 20, 'a'));
+  B.Add("b.bin", std::string(1 << 20, 'b'));
+  ZipBytes Bytes = B.Build();
+  TCountingStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  S.BytesRead = 0;
+  TZCDirManager D(S, false);
+  EXPECT_EQ(D.Items.Count(), 2);
+  // The end window, the directory and the first chunk from the first local header.
+  EXPECT_LE(S.BytesRead, 65600 + 200 + 65535 + 100);
+}
+
+// ---------------------------------------------------------------- the manager's own state
+
+TEST(DirectoryManager, NewDirectoryIsEmptyAndWritesTheEmptyArchive) {
+  TMemoryStream S;
+  TZCDirManager D(S, true);
+  EXPECT_EQ(D.Items.Count(), 0);
+  EXPECT_EQ(D.EndRecord.Signature, END_RECORD_SIGNATURE);
+  EXPECT_EQ(D.EndRecord.TotalEntries, 0);
+  EXPECT_EQ(S.Size(), 0);  // nothing is read or written until asked
+  D.WriteDirectory();
+  ASSERT_EQ(S.Size(), 22);
+  EXPECT_EQ(std::vector<uint8_t>(S.Memory(), S.Memory() + 22), EmptyArchiveBytes());
+}
+
+TEST(DirectoryManager, ApplyDataOffsetWrapsAndSkipsFolders) {
+  TMemoryStream S;
+  TZCDirManager D(S, true);
+  D.Items.SetCount(3);
+  D.Items.ItemRef(0).LocalHeaderOffset = 0xFFFFFF00;
+  D.Items.ItemRef(1).LocalHeaderOffset = 5;
+  D.Items.ItemRef(1).ExternalAttr = 0x30;  // a folder
+  D.Items.ItemRef(2).LocalHeaderOffset = 0x10;
+  D.Items.ItemRef(2).Zip64LocalHeaderOffset = 0x10;
+  D.DataOffset = 0x100000200;  // only the low 32 bits count
+  D.ApplyDataOffset();
+  EXPECT_EQ(D.Items.ItemRef(0).LocalHeaderOffset, 0x100u);
+  EXPECT_EQ(D.Items.ItemRef(1).LocalHeaderOffset, 5u);
+  EXPECT_EQ(D.Items.ItemRef(2).LocalHeaderOffset, 0x210u);
+  EXPECT_EQ(D.Items.ItemRef(2).Zip64LocalHeaderOffset, 0x10u);
+}
+
+TEST(DirectoryManager, SearchesLeaveTheStreamWhereItWas) {
+  ZipBuilder B;
+  B.Add("a.txt", "hello");
+  B.Add("b.txt", "world");
+  ZipBytes Bytes = B.Build();
+  TMemoryStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  TZCDirManager D(S, false);
+  S.SetPosition(7);
+  EXPECT_EQ(D.FindLocalHeader(1), static_cast<int64_t>(B.Offsets().Entries[1].Local));
+  EXPECT_EQ(D.FindLocalHeader(static_cast<int64_t>(Bytes.size())), -1);
+  EXPECT_TRUE(D.MatchesFirstItem(0));
+  EXPECT_FALSE(D.MatchesFirstItem(static_cast<int64_t>(B.Offsets().Entries[1].Local)));
+  EXPECT_EQ(S.Position(), 7);
+}
+
+// ---------------------------------------------------------------- the item array
+
+TDirItem Named(const std::string& Name) {
+  TDirItem Item;
+  Item.ItemName = Name;
+  Item.ExtraFields.push_back({0x5455, 2, {1, 2}});
+  return Item;
+}
+
+TEST(DirArray, OutOfRangeIndexesRaiseTheirCodes) {
+  TZCDirArray A;
+  A.SetCount(2);
+  const TDirItem Item;
+  struct TCase {
+    const char* Operation;
+    int Code;
+    std::function<void(int32_t)> Call;
+  } Cases[] = {
+      {"SetItem", 1, [&](int32_t I) { A.SetItem(I, Item); }},
+      {"GetItem", 2, [&](int32_t I) { A.GetItem(I); }},
+      {"ItemRef", 3, [&](int32_t I) { A.ItemRef(I); }},
+      {"Delete", 4, [&](int32_t I) { A.Delete(I); }},
+  };
+  for (const TCase& C : Cases) {
+    for (int32_t I : {-1, 2, 1000}) {
+      try {
+        C.Call(I);
+        ADD_FAILURE() << C.Operation << "(" << I << ") did not raise";
+      } catch (const EZCException& E) {
+        EXPECT_EQ(E.NativeError, C.Code) << C.Operation;
+        EXPECT_EQ(E.ErrorCode, 1) << C.Operation;
+        EXPECT_EQ(E.Message, "Index out of bounds - Native error: 0000" + std::to_string(C.Code));
+      }
+    }
+  }
+  EXPECT_EQ(A.Count(), 2);
+}
+
+TEST(DirArray, GrowsBlankShrinksAndDeletes) {
+  TZCDirArray A;
+  A.SetCount(3);
+  for (int32_t I = 0; I < 3; ++I) A.SetItem(I, Named(std::string(1, char('a' + I))));
+  A.SetCount(5);
+  EXPECT_EQ(A.GetItem(4).ItemName, "");
+  EXPECT_TRUE(A.GetItem(4).ExtraFields.empty());
+  A.Delete(1);
+  EXPECT_EQ(A.Count(), 4);
+  EXPECT_EQ(Names(A), "a|c||");
+  A.SetCount(1);
+  EXPECT_EQ(Names(A), "a");
+  A.SetCount(-3);
+  EXPECT_EQ(A.Count(), 0);
+}
+
+TEST(DirArray, CopiesAreIndependentAndMarksClear) {
+  TZCDirArray A;
+  A.SetCount(2);
+  A.SetItem(0, Named("x"));
+  A.SetItem(1, Named("y"));
+  A.ItemRef(0).Selected = A.ItemRef(1).Selected = true;
+  TZCDirArray B;
+  B.SetCount(7);
+  B.CopyItemsFrom(A);
+  ASSERT_EQ(B.Count(), 2);
+  B.ItemRef(0).ExtraFields[0].Data[0] = 99;
+  EXPECT_EQ(A.ItemRef(0).ExtraFields[0].Data[0], 1);
+  EXPECT_TRUE(B.ItemRef(1).Selected);
+  A.ClearMarks();
+  EXPECT_FALSE(A.ItemRef(0).Selected);
+  EXPECT_FALSE(A.ItemRef(1).Selected);
+  EXPECT_TRUE(B.ItemRef(0).Selected);
+}
+
+}  // namespace
