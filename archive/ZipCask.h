@@ -9,6 +9,8 @@
 #include "platform/Stream.h"
 #include "platform/StringList.h"
 
+struct TZCDecodeState;  // working state of one DecodeItem call
+
 class TZCOptions : public TPersistent {
 public:
   std::string ClassName() const override { return "TZCOptions"; }
@@ -143,9 +145,16 @@ protected:
   bool ConfirmProcessFile(const std::string& Name, TZCProcessOperation Operation);
   bool ConfirmOverwrite(const std::string& SourceName, std::string& DestPath);
   TZCAction ReportItemFailure(const std::string& Name, TZCProcessOperation Operation, const class EZCException& E);
+  // The Confirm that OnConfirmProcessFile sees: false for a run's first item, then what
+  // the handler left for the item before.
+  bool ProcessConfirm = false;
 
   // Decoding internals (decode.cpp); the operation of the running run, for the reports.
   bool DecodeItem(TStream& Archive, TStream& Output, const TDirItem& Item);
+  bool DecodeStandard(TZCDecodeState& State);
+  bool DecodeChunk(TZCDecodeState& State, int64_t Count);
+  bool CheckPassword(TZCDecodeState& State);
+  void RequestPassword(const std::string& ItemName);  // OnPassword, else the masked dialog
   TZCProcessOperation CurrentOperation = poExtract;
 
   int32_t UpdateLevel = 0;
