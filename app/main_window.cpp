@@ -91,7 +91,7 @@ void TForm1::JAR1Click() {
 }
 
 void TForm1::JAD2Click() {
-  // The folder page and its folder browser come with the folder batch.
+  RunReported([this] { ChooseBatchFolder(*this); });
 }
 
 void TForm1::N2Click() {
@@ -136,7 +136,7 @@ void TForm1::JavaSiteItemClick() {
 void TForm1::Button1Click() { JAD2Click(); }
 
 void TForm1::Button2Click() {
-  // The folder batch comes with the folder scan.
+  RunReported([this] { RunFolderBatch(*this); });
 }
 
 void TForm1::Button3Click() {

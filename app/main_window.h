@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/folder_batch.h"
+#include "app/folder_dialog.h"
 #include "app/jad_maker.h"
 #include "app/open_dialog.h"
 #include "archive/ZipCask.h"
@@ -104,8 +106,10 @@ public:
 
   // Non-visual parts.
   TOpenDialog OpenDialog1;
+  TFolderDialog FolderDialog;  // the folder browser of the folder page
   TZipCask ZipCask1{nullptr};
   std::string Memo1;  // the working buffer of the JAD composition
+  TJarList JarList;   // the JARs of the last folder run
 
   // The waits of the commands (milliseconds); tests make them instant.
   std::function<void(int)> Wait;
