@@ -138,7 +138,19 @@ bool MatchesMask(const char* Name, const char* Mask) {
   // For the mask column J+1 (Next) and J (Cur), over name positions I = 0..N:
   //   Walk[I]: the answer of the loop standing at (I, J), without the call-start "*.*" rule;
   //   AnyCall[I]: some call started at (K, J) with I <= K < N matches.
-  std::vector<uint8_t> WalkNext(N + 2, 0), WalkCur(N + 2, 0), AnyNext(N + 2, 0), AnyCur(N + 2, 0);
+  // Names of everyday length work on the stack: no allocation per item searched.
+  constexpr size_t kStackRow = 512;
+  const size_t Row = N + 2;
+  uint8_t Stack[4 * kStackRow];
+  std::vector<uint8_t> Heap;
+  uint8_t* Rows = Stack;
+  if (Row > kStackRow) {
+    Heap.assign(4 * Row, 0);
+    Rows = Heap.data();
+  } else {
+    std::memset(Stack, 0, 4 * Row);
+  }
+  uint8_t *WalkNext = Rows, *WalkCur = Rows + Row, *AnyNext = Rows + 2 * Row, *AnyCur = Rows + 3 * Row;
   // Column M: only the used-up name matches the used-up mask; no call there has a rest of "*.*".
   WalkNext[N] = 1;
   for (size_t J = M.size(); J-- > 0;) {

@@ -194,6 +194,25 @@ TEST_F(MatcherTest, ManyStarsLongName) {
   EXPECT_TRUE(MatchesMask(Name.c_str(), Letters.c_str()));
 }
 
+// Names longer than the matcher keeps on its stack, with masks the recursion can still afford.
+TEST_F(MatcherTest, LongNamesSameAsTheRecursion) {
+  std::mt19937 Rng(99);
+  const std::string Masks[] = {"*.MF", "*b*", "a*b*.*", "*/*a", "?*?", "*a?b", "b*", "*", "*.*", "a**"};
+  for (int R = 0; R < 40; ++R) {
+    std::string Name(520 + static_cast<size_t>(R) * 7, ' ');
+    for (char& C : Name) C = "aAbB./"[std::uniform_int_distribution<int>(0, 5)(Rng)];
+    if (R % 2) Name += ".mf";
+    for (const std::string& Mask : Masks)
+      ASSERT_EQ(MatchesMask(Name.c_str(), Mask.c_str()), RecursiveMatch(Name.c_str(), Mask.c_str()))
+          << "mask \"" << Mask << "\" name of " << Name.size();
+  }
+  const std::string Long(1000, 'a');
+  std::string Mask;
+  for (int I = 0; I < 30; ++I) Mask += "*a";
+  EXPECT_TRUE(MatchesMask(Long.c_str(), Mask.c_str()));
+  EXPECT_FALSE(MatchesMask(Long.c_str(), (Mask + "b").c_str()));
+}
+
 TEST_F(MatcherTest, ByteOrderTables) {
   EXPECT_TRUE(TableMode);
   for (int V = 0; V < 256; ++V) EXPECT_EQ(RankTable[V], V);
