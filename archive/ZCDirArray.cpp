@@ -51,6 +51,7 @@ const TDirItem& TZCDirArray::ItemRef(int32_t I) const {
 void TZCDirArray::Delete(int32_t I) {
   if (I < 0 || I >= Count()) throw EZCException(4, nullptr);
   Items_.erase(Items_.begin() + I);
+  Items_.shrink_to_fit();
 }
 
 void TZCDirArray::CopyItemsFrom(const TZCDirArray& Other) {
