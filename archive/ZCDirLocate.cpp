@@ -10,16 +10,22 @@
 namespace {
 
 constexpr int64_t kChunk = 65535;
+constexpr int64_t kFirstChunk = 512;
 constexpr int64_t kOverlap = 4;  // a signature cut by a chunk's end is seen in the next one
 
 // Scans forward from Start in chunks for 50 4B 03 04 and hands every match's position to
 // Accept until it answers true. The answer is that position, or -1.
+// Chunks start small and double up to kChunk: a search that ends near its start (the
+// rebuild runs one per signature) then costs what it reads, not a whole chunk.
 int64_t ScanForLocalSignature(TStream& Stream, int64_t Start, const std::function<bool(int64_t)>& Accept) {
   int64_t Size = Stream.Size();
-  std::vector<uint8_t> Chunk(static_cast<size_t>(std::min(kChunk, std::max<int64_t>(Size - Start, 0))));
+  std::vector<uint8_t> Chunk;
+  int64_t ChunkLength = kFirstChunk;
   int64_t ChunkStart = Start;
   while (ChunkStart < Size) {
-    int64_t Want = std::min(kChunk, Size - ChunkStart);
+    int64_t Want = std::min(ChunkLength, Size - ChunkStart);
+    ChunkLength = std::min(ChunkLength * 2, kChunk);
+    if (static_cast<int64_t>(Chunk.size()) < Want) Chunk.resize(static_cast<size_t>(Want));
     ZCSeekTo(Stream, ChunkStart);
     int64_t Got = Stream.Read(Chunk.data(), Want);
     if (Got <= 0) break;
@@ -122,12 +128,14 @@ void TZCDirManager::ScanLocalHeaders() {
     Item.ExternalAttr = Local.UncompressedSize != 0 ? 0x20 : 0x10;
     Item.LocalHeaderOffset = static_cast<uint32_t>(Pos);
     int64_t NameAt = Pos + static_cast<int64_t>(TLocalHeader::Size);
-    if (Local.NameLength != 0 && Size - NameAt >= Local.NameLength)
-      Item.ItemName = ZCItemName(ZCReadBytes(Stream, Local.NameLength));
+    const bool NameRead = Local.NameLength != 0 && Size - NameAt >= Local.NameLength;
+    if (NameRead) Item.ItemName = ZCItemName(ZCReadBytes(Stream, Local.NameLength));
     Items.Append(std::move(Item));
 
-    // The next signature anywhere after this one: item data is not skipped.
-    Pos = FindLocalHeader(Pos + 4);
+    // The next signature anywhere after this header and the name read with it: item data
+    // is not skipped. Headers that overlap one another are no archive's; searching inside
+    // them would let every 4 bytes of a file carry a name of up to 64 KiB of its own.
+    Pos = FindLocalHeader(NameAt + (NameRead ? Local.NameLength : 0));
   }
   Items.Trim();
 }
