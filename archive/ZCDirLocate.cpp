@@ -1,6 +1,7 @@
 // Finding local headers: where the data really lies, and the directory rebuilt from local
 // headers when there is no end record.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 #include "archive/ZCDirRead.h"
@@ -101,10 +102,15 @@ int64_t TZCDirManager::FindLocalHeader(int64_t Start) {
 }
 
 void TZCDirManager::ScanLocalHeaders() {
-  int64_t Pos = FindLocalHeader(0);
-  if (Pos == -1) throw EZCException(35, nullptr);
+  // The positions first, so that the items are made once, in an array of their exact size.
+  // Each search starts just after the last signature: item data is not skipped.
+  std::vector<int64_t> Found;
+  for (int64_t Pos = FindLocalHeader(0); Pos != -1; Pos = FindLocalHeader(Pos + 4)) Found.push_back(Pos);
+  if (Found.empty()) throw EZCException(35, nullptr);
+
   int64_t Size = Stream.Size();
-  while (Pos != -1) {
+  Items.Reserve(static_cast<int32_t>(std::min<size_t>(Found.size(), INT32_MAX)));
+  for (int64_t Pos : Found) {
     uint8_t Fixed[TLocalHeader::Size];
     ZCSeekTo(Stream, Pos);
     Stream.ReadBuffer(Fixed, sizeof Fixed);
@@ -128,16 +134,10 @@ void TZCDirManager::ScanLocalHeaders() {
     Item.ExternalAttr = Local.UncompressedSize != 0 ? 0x20 : 0x10;
     Item.LocalHeaderOffset = static_cast<uint32_t>(Pos);
     int64_t NameAt = Pos + static_cast<int64_t>(TLocalHeader::Size);
-    const bool NameRead = Local.NameLength != 0 && Size - NameAt >= Local.NameLength;
-    if (NameRead) Item.ItemName = ZCItemName(ZCReadBytes(Stream, Local.NameLength));
+    if (Local.NameLength != 0 && Size - NameAt >= Local.NameLength)
+      Item.ItemName = ZCItemName(ZCReadBytes(Stream, Local.NameLength));
     Items.Append(std::move(Item));
-
-    // The next signature anywhere after this header and the name read with it: item data
-    // is not skipped. Headers that overlap one another are no archive's; searching inside
-    // them would let every 4 bytes of a file carry a name of up to 64 KiB of its own.
-    Pos = FindLocalHeader(NameAt + (NameRead ? Local.NameLength : 0));
   }
-  Items.Trim();
 }
 
 void TZCDirManager::ApplyDataOffset() {

@@ -420,6 +420,20 @@ std::vector<TLoadCase> LoadCases() {
                      EXPECT_EQ(D.Items.ItemRef(0).NameLength, 40);
                    }});
 
+  // Every local signature with room for a header behind it is an item.
+  Cases.push_back({"BackToBackLocalSignatures",
+                   [] {
+                     std::string Bytes;
+                     for (int I = 0; I < 1000; ++I) Bytes += std::string("PK\x03\x04", 4);
+                     Bytes += std::string(26, '\0');
+                     return TFixture{AsBytes(Bytes), {}};
+                   },
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     ASSERT_EQ(D.Items.Count(), 1000);
+                     EXPECT_EQ(D.Items.ItemRef(999).LocalHeaderOffset, 3996u);
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemName, "");  // its name would run past the end
+                   }});
+
   // The backward search covers the last 65,600 bytes and no more.
   for (size_t Trailer : {size_t(65578), size_t(65579)}) {
     bool Inside = Trailer == 65578;
