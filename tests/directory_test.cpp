@@ -431,7 +431,9 @@ std::vector<TLoadCase> LoadCases() {
                    [](const TZCDirManager& D, const ZipOffsets&) {
                      ASSERT_EQ(D.Items.Count(), 1000);
                      EXPECT_EQ(D.Items.ItemRef(999).LocalHeaderOffset, 3996u);
-                     EXPECT_EQ(D.Items.ItemRef(0).ItemName, "");  // its name would run past the end
+                     // Each name is read from the signatures behind its header.
+                     EXPECT_EQ(D.Items.ItemRef(0).NameLength, 0x0403);
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemName.size(), 0x0403u);
                    }});
 
   // The backward search covers the last 65,600 bytes and no more.
