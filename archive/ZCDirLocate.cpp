@@ -109,6 +109,10 @@ void TZCDirManager::ScanLocalHeaders() {
   if (Found.empty()) throw EZCException(35, nullptr);
 
   int64_t Size = Stream.Size();
+  // Names never share bytes: one that starts inside a name already read stays empty.
+  // Signatures may lie every 4 bytes, each header claiming up to 64 KiB of name from the
+  // bytes that follow; read overlapping, they would take the square of the file in memory.
+  int64_t NamesEnd = 0;
   Items.Reserve(static_cast<int32_t>(std::min<size_t>(Found.size(), INT32_MAX)));
   for (int64_t Pos : Found) {
     uint8_t Fixed[TLocalHeader::Size];
@@ -134,8 +138,10 @@ void TZCDirManager::ScanLocalHeaders() {
     Item.ExternalAttr = Local.UncompressedSize != 0 ? 0x20 : 0x10;
     Item.LocalHeaderOffset = static_cast<uint32_t>(Pos);
     int64_t NameAt = Pos + static_cast<int64_t>(TLocalHeader::Size);
-    if (Local.NameLength != 0 && Size - NameAt >= Local.NameLength)
+    if (Local.NameLength != 0 && Size - NameAt >= Local.NameLength && NameAt >= NamesEnd) {
       Item.ItemName = ZCItemName(ZCReadBytes(Stream, Local.NameLength));
+      NamesEnd = NameAt + Local.NameLength;
+    }
     Items.Append(std::move(Item));
   }
 }
