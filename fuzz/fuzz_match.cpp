@@ -111,10 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!Found.empty() && Rec.SearchRec.Position <= Found.back()) Fail("the search went back", "", Mask);
     Found.push_back(Rec.SearchRec.Position);
     const TDirItem& Item = Items.ItemRef(Rec.SearchRec.Position);
+    // Names keep "/" between folders here, and a folder item shows without its last "/".
     std::string Shown = Item.ItemName;
-    for (char& C : Shown)
-      if (C == '/') C = '\\';
-    if (!Shown.empty() && Shown.back() == '\\') Shown.pop_back();
+    if (!Shown.empty() && Shown.back() == '/') Shown.pop_back();
     if (Rec.FolderPart + Rec.NamePart != Shown) Fail("folder and name parts do not add up", Item.ItemName, Mask);
   }
   const std::string Normal = ReferenceMaskOf(Mask);
