@@ -12,12 +12,15 @@
 
 namespace {
 
-// Every item costs the file at least 46 bytes (a central header) or 4 (a local header
-// signature, when the directory is rebuilt from them). Its record, name and extra blocks
-// take a few hundred bytes at most, and the item vector grows by doubling. The fixed part
-// covers the search windows (64 KiB each) and the stream's buffers.
-constexpr int64_t kHeapPerFileByte = 64;
-constexpr int64_t kFixedHeap = 1 << 20;
+// What the file's bytes can back. An item needs at least its 4-byte signature (a rebuilt
+// directory makes one of every local signature), so there are at most Size / 4 records
+// and positions; names, comments and extra blocks are the file's own bytes, converted
+// (up to 3 bytes of UTF-8 for one of CP437) and held in vectors that grow by doubling. The
+// fixed part covers the search windows (64 KiB each) and the stream's buffers.
+int64_t HeapBudget(size_t Size) {
+  const int64_t N = static_cast<int64_t>(Size);
+  return (1 << 20) + (N / 4 + 1) * static_cast<int64_t>(sizeof(TDirItem) + sizeof(int64_t)) + 24 * N;
+}
 
 void Fail(const char* What, int64_t A, int64_t B) {
   std::fprintf(stderr, "fuzz_open: %s (%lld against %lld)\n", What, static_cast<long long>(A),
@@ -46,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TMemoryStream Stream;
   if (Size) Stream.WriteBuffer(Data, static_cast<int64_t>(Size));
   Stream.SetPosition(0);
-  const int64_t Budget = kFixedHeap + kHeapPerFileByte * static_cast<int64_t>(Size);
+  const int64_t Budget = HeapBudget(Size);
 
   TAllocationMeter Meter;
   try {
