@@ -1,0 +1,418 @@
+// Extraction, what lands where: output names and folders, unsafe paths and planted links,
+// the overwrite rules, dates and attributes, and real JARs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/ZCExcept.h"
+#include "platform/FileServices.h"
+#include "support/CaskProbe.h"
+#include "support/ScriptedPrompts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const MANIFEST = "Manifest-Version: 1.0\r\nMIDlet-Name: Test\r\n";
+
+// Everything below Root, relative, sorted; folders end in "/", links in "@".
+std::vector<std::string> Tree(const std::string& Root) {
+  std::vector<std::string> Out;
+  for (auto It = fs::recursive_directory_iterator(Root); It != fs::recursive_directory_iterator(); ++It) {
+    std::string Rel = fs::relative(It->path(), Root).string();
+    if (It->is_symlink())
+      Rel += "@";
+    else if (It->is_directory())
+      Rel += "/";
+    Out.push_back(Rel);
+  }
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+bool Writable(const std::string& Path) {
+  struct stat St;
+  return ::stat(Path.c_str(), &St) == 0 && (St.st_mode & S_IWUSR);
+}
+
+class ExtractTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Out = Dir.MakeDir("out");
+    Cask.BaseDir = Out;
+  }
+  void Extract(ZipBuilder& B, const std::string& Mask = "*") {
+    Cask.Open(B, Dir);
+    Cask.ExtractByMask(Mask, 63, "");
+  }
+  // The NativeError of the EZCException that extraction raises; 0 when none.
+  int32_t ExtractError(ZipBuilder& B, std::string* Message = nullptr) {
+    try {
+      Extract(B);
+    } catch (const EZCException& E) {
+      if (Message) *Message = E.Message;
+      return E.NativeError;
+    }
+    return 0;
+  }
+
+  TTempDir Dir;
+  TCaskProbe Cask;
+  std::string Out;
+};
+
+// ---------------------------------------------------------------- names and folders
+
+struct PathCase {
+  const char* Name;  // as stored
+  bool CreateDirs;
+  std::vector<std::string> Tree;  // what the output folder holds afterwards
+};
+
+TEST_F(ExtractTest, OutputNamesWithAndWithoutFolders) {
+  const std::vector<PathCase> Cases = {
+      {"META-INF/MANIFEST.MF", false, {"MANIFEST.MF"}},
+      {"META-INF/MANIFEST.MF", true, {"META-INF/", "META-INF/MANIFEST.MF"}},
+      {"a/b/c.txt", true, {"a/", "a/b/", "a/b/c.txt"}},
+      {"top.txt", true, {"top.txt"}},
+      {"../x.txt", true, {"x.txt"}},
+      {"X:/x.txt", true, {"x.txt"}},
+      {"c:x.txt", true, {"x.txt"}},
+      {"/etc/x.txt", true, {"etc/", "etc/x.txt"}},
+      {"//x.txt", true, {"x.txt"}},
+      {"a/../../b/x.txt", true, {"a/", "a/b/", "a/b/x.txt"}},
+      {"..\\..\\w.txt", true, {"w.txt"}},  // stored backslashes are folder delimiters
+      {"../x.txt", false, {"x.txt"}},
+      {"dir\\file.txt", false, {"file.txt"}},
+      {"a:b.txt", false, {"a:b.txt"}},  // ":" is an ordinary character here
+  };
+  for (const PathCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Name) + (C.CreateDirs ? " (folders)" : " (bare)"));
+    TTempDir D;
+    TCaskProbe K;
+    std::string O = D.MakeDir("out");
+    K.BaseDir = O;
+    K.Options().CreateDirs = C.CreateDirs;
+    ZipBuilder B;
+    B.Add(C.Name, MANIFEST);
+    K.Open(B, D);
+    K.ExtractByMask("*", 63, "");
+    EXPECT_EQ(Tree(O), C.Tree);
+    EXPECT_EQ(Tree(D.Path()).size(), C.Tree.size() + 2) << "something landed outside the output folder";
+    EXPECT_EQ(K.ItemsDone, 1);
+  }
+}
+
+TEST_F(ExtractTest, BaseDirWithTrailingSlashAndMissingBaseDir) {
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", MANIFEST);
+  Cask.BaseDir = Out + "/";
+  Extract(B);
+  EXPECT_EQ(Dir.Read("out/META-INF/MANIFEST.MF"), MANIFEST);
+  // With folders on, a missing destination is made.
+  Cask.BaseDir = Dir.File("new/deeper");
+  Cask.ExtractByMask("*", 63, "");
+  EXPECT_EQ(Dir.Read("new/deeper/META-INF/MANIFEST.MF"), MANIFEST);
+}
+
+TEST_F(ExtractTest, EmptyBaseDirMeansTheCurrentFolder) {
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", MANIFEST);
+  Cask.Options().CreateDirs = false;
+  Cask.BaseDir = "";
+  std::string Before = GetCurrentDir();
+  ASSERT_EQ(::chdir(Out.c_str()), 0);
+  try {
+    Extract(B);
+  } catch (...) {
+    (void)::chdir(Before.c_str());
+    throw;
+  }
+  ASSERT_EQ(::chdir(Before.c_str()), 0);
+  EXPECT_EQ(Dir.Read("out/MANIFEST.MF"), MANIFEST);
+}
+
+TEST_F(ExtractTest, TwoItemsOfOneBareNameTheLaterWins) {
+  ZipBuilder B;
+  B.Add("a/X.MF", "first");
+  B.Add("b/X.MF", "second");
+  Cask.Options().CreateDirs = false;
+  Extract(B, "*.MF");
+  EXPECT_EQ(Tree(Out), (std::vector<std::string>{"X.MF"}));
+  EXPECT_EQ(Dir.Read("out/X.MF"), "second");
+  EXPECT_EQ(Cask.ItemsDone, 2);
+}
+
+TEST_F(ExtractTest, DirectoryItems) {
+  for (bool CreateDirs : {true, false}) {
+    SCOPED_TRACE(CreateDirs);
+    TTempDir D;
+    TCaskProbe K;
+    std::string O = D.MakeDir("out");
+    K.BaseDir = O;
+    K.Options().CreateDirs = CreateDirs;
+    ZipBuilder B;
+    B.Add("docs/", "").Directory();
+    K.Open(B, D);
+    K.ExtractByMask("*", 63, "");
+    EXPECT_EQ(Tree(O), CreateDirs ? std::vector<std::string>{"docs/"} : std::vector<std::string>{});
+    EXPECT_EQ(K.ItemsDone, 1);
+  }
+}
+
+TEST_F(ExtractTest, NameEndingInSlashWithoutTheDirectoryBitCannotBeCreated) {
+  for (bool CreateDirs : {true, false}) {
+    SCOPED_TRACE(CreateDirs);
+    TTempDir D;
+    TCaskProbe K;
+    K.BaseDir = D.MakeDir("out");
+    K.Options().CreateDirs = CreateDirs;
+    ZipBuilder B;
+    B.Add("docs/", "");
+    K.Open(B, D);
+    try {
+      K.ExtractByMask("*", 63, "");
+      ADD_FAILURE() << "no error";
+    } catch (const EZCException& E) {
+      EXPECT_EQ(E.NativeError, 19);
+      std::string Path = K.BaseDir + (CreateDirs ? "/docs/" : "/");
+      EXPECT_EQ(E.Message, "ZipCask1: Cannot create file \"" + Path + "\" - Native error: 00019");
+    }
+  }
+}
+
+TEST_F(ExtractTest, FolderBlockedByAFileRaises20) {
+  Dir.Write("out/META-INF", "a file, not a folder");
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", MANIFEST);
+  std::string Message;
+  EXPECT_EQ(ExtractError(B, &Message), 20);
+  EXPECT_EQ(Message, "ZipCask1: Cannot create directory \"" + Out + "/META-INF/\" - Native error: 00020");
+}
+
+TEST_F(ExtractTest, MissingDestinationWithoutFoldersRaises19) {
+  Cask.BaseDir = Dir.File("missing");
+  Cask.Options().CreateDirs = false;
+  ZipBuilder B;
+  B.Add("a.txt", "x");
+  std::string Message;
+  EXPECT_EQ(ExtractError(B, &Message), 19);
+  EXPECT_EQ(Message, "ZipCask1: Cannot create file \"" + Dir.File("missing/a.txt") + "\" - Native error: 00019");
+  EXPECT_FALSE(DirectoryExists(Dir.File("missing")));
+}
+
+// ---------------------------------------------------------------- planted links
+
+TEST_F(ExtractTest, LinkedFolderUnderTheDestinationIsRefused) {
+  std::string Outside = Dir.MakeDir("outside");
+  ASSERT_EQ(::symlink(Outside.c_str(), (Out + "/META-INF").c_str()), 0);
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", MANIFEST);
+  B.Add("META-INF/sub/x.txt", "x");
+  Cask.OnProcessFileFailure = [](TComponent*, const std::string&, TZCProcessOperation, int32_t NativeError, int32_t,
+                                 const std::string&, TZCAction& Action) {
+    EXPECT_EQ(NativeError, 20);
+    Action = fxaIgnore;
+  };
+  Extract(B);
+  EXPECT_TRUE(Tree(Outside).empty());
+  EXPECT_EQ(Cask.ItemsDone, 0);
+}
+
+TEST_F(ExtractTest, LinkAtTheOutputPathIsReplacedNotFollowed) {
+  std::string Target = Dir.Write("outside/target.txt", "keep");
+  ASSERT_EQ(::symlink(Target.c_str(), (Out + "/MANIFEST.MF").c_str()), 0);
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", MANIFEST);
+  Cask.Options().CreateDirs = false;
+  Extract(B);
+  EXPECT_FALSE(IsSymlink(Out + "/MANIFEST.MF"));
+  EXPECT_EQ(Dir.Read("out/MANIFEST.MF"), MANIFEST);
+  EXPECT_EQ(Dir.Read("outside/target.txt"), "keep");
+}
+
+TEST_F(ExtractTest, DanglingLinkAtTheOutputPathIsNotWrittenThrough) {
+  ASSERT_EQ(::symlink(Dir.File("outside/new.txt").c_str(), (Out + "/MANIFEST.MF").c_str()), 0);
+  Dir.MakeDir("outside");
+  ZipBuilder B;
+  B.Add("MANIFEST.MF", MANIFEST);
+  EXPECT_EQ(ExtractError(B), 19);
+  EXPECT_TRUE(Tree(Dir.File("outside")).empty());
+}
+
+// ---------------------------------------------------------------- existing files
+
+TEST_F(ExtractTest, ReadOnlyExistingFile) {
+  for (bool Replace : {false, true}) {
+    SCOPED_TRACE(Replace);
+    TTempDir D;
+    TCaskProbe K;
+    K.BaseDir = D.MakeDir("out");
+    K.Options().CreateDirs = false;
+    K.Options().ReplaceReadOnly = Replace;
+    std::string Old = D.Write("out/MANIFEST.MF", "old");
+    ASSERT_TRUE(FileSetAttr(Old, faReadOnly));
+    ZipBuilder B;
+    B.Add("META-INF/MANIFEST.MF", MANIFEST).Attributes(0x21);  // read-only item
+    K.Open(B, D);
+    K.ExtractByMask("*", 63, "");
+    EXPECT_EQ(D.Read("out/MANIFEST.MF"), Replace ? MANIFEST : "old");
+    EXPECT_FALSE(Writable(Old));
+    EXPECT_EQ(K.ItemsDone, 1);
+  }
+}
+
+TEST_F(ExtractTest, OverwriteModesAgainstTheExistingFilesTime) {
+  const int32_t ItemTime = static_cast<int32_t>(ZipBuilder::DosDate(2020, 5, 17) << 16 | ZipBuilder::DosTime(10, 20, 30));
+  const int32_t Earlier = static_cast<int32_t>(ZipBuilder::DosDate(2019, 1, 1) << 16 | ZipBuilder::DosTime(8, 0, 0));
+  const int32_t Later = static_cast<int32_t>(ZipBuilder::DosDate(2022, 12, 31) << 16 | ZipBuilder::DosTime(23, 0, 0));
+  struct Case {
+    TZCOverwriteMode Mode;
+    int32_t Existing;
+    bool Replaced;
+  };
+  const std::vector<Case> Cases = {
+      {omAlways, ItemTime, true},  {omNever, Earlier, false},  {omIfNewer, ItemTime, false},
+      {omIfOlder, ItemTime, false}, {omIfNewer, Earlier, true}, {omIfNewer, Later, false},
+      {omIfOlder, Later, true},    {omIfOlder, Earlier, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Mode) + " existing " + std::to_string(C.Existing));
+    TTempDir D;
+    TCaskProbe K;
+    K.BaseDir = D.MakeDir("out");
+    K.Options().OverwriteMode = C.Mode;
+    std::string Old = D.Write("out/a.txt", "old");
+    ASSERT_TRUE(FileSetDate(Old, C.Existing));
+    ZipBuilder B;
+    B.Add("a.txt", "new").DateTime(2020, 5, 17, 10, 20, 30);
+    K.Open(B, D);
+    K.ExtractByMask("*", 63, "");
+    EXPECT_EQ(D.Read("out/a.txt"), C.Replaced ? "new" : "old");
+    EXPECT_EQ(K.ItemsDone, 1);
+  }
+}
+
+TEST_F(ExtractTest, PromptWithoutHandlerAsksThroughTheProvider) {
+  struct Case {
+    TOverwriteAnswer Answer;
+    bool Replaced;
+    TZCOverwriteMode After;
+    int Questions;  // for two existing files
+  };
+  const std::vector<Case> Cases = {
+      {TOverwriteAnswer::Yes, true, omPrompt, 2},
+      {TOverwriteAnswer::No, false, omPrompt, 2},
+      {TOverwriteAnswer::YesToAll, true, omAlways, 1},
+      {TOverwriteAnswer::NoToAll, false, omNever, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(static_cast<int>(C.Answer));
+    TTempDir D;
+    TCaskProbe K;
+    K.BaseDir = D.MakeDir("out");
+    K.Options().CreateDirs = false;
+    K.Options().OverwriteMode = omPrompt;
+    D.Write("out/MANIFEST.MF", "old");
+    D.Write("out/B.MF", "old");
+    ZipBuilder B;
+    B.Add("META-INF/MANIFEST.MF", MANIFEST);
+    B.Add("B.MF", "b");
+    K.Open(B, D);
+    TScriptedPromptsScope Prompts;
+    Prompts.QueueOverwrite(C.Answer);
+    Prompts.DefaultOverwrite = C.Answer;
+    K.ExtractByMask("*.MF", 63, "");
+    std::vector<std::string> Asked = Prompts.Texts(TPromptKind::Overwrite);
+    ASSERT_EQ(static_cast<int>(Asked.size()), C.Questions);
+    EXPECT_EQ(Asked[0], "Overwrite file \"" + K.BaseDir + "/MANIFEST.MF\" with \"MANIFEST.MF\"");
+    EXPECT_EQ(D.Read("out/MANIFEST.MF"), C.Replaced ? MANIFEST : "old");
+    EXPECT_EQ(D.Read("out/B.MF"), C.Replaced ? "b" : "old");
+    EXPECT_EQ(K.Options().OverwriteMode, C.After);
+    EXPECT_EQ(K.ItemsDone, 2);
+  }
+}
+
+TEST_F(ExtractTest, OverwriteHandlerSeesNamesAndMayRedirect) {
+  Dir.Write("out/META-INF/MANIFEST.MF", "old");
+  Cask.Options().OverwriteMode = omPrompt;
+  std::string Redirect = Dir.File("elsewhere.MF");
+  TScriptedPromptsScope Prompts;
+  Cask.OnConfirmOverwrite = [&](TComponent* S, const std::string& Source, std::string& Dest, bool& Confirm) {
+    EXPECT_EQ(S, &Cask);
+    EXPECT_EQ(Source, "META-INF/MANIFEST.MF");
+    EXPECT_EQ(Dest, Out + "/META-INF/MANIFEST.MF");
+    EXPECT_FALSE(Confirm);
+    Dest = Redirect;
+    Confirm = true;
+  };
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", MANIFEST);
+  Extract(B);
+  EXPECT_EQ(Dir.Read("out/META-INF/MANIFEST.MF"), "old");
+  EXPECT_EQ(ReadWholeFile(Redirect), MANIFEST);
+  EXPECT_EQ(Prompts.Count(TPromptKind::Overwrite), 0);
+}
+
+// ---------------------------------------------------------------- dates and attributes
+
+TEST_F(ExtractTest, DateAndAttributesOfTheWrittenFile) {
+  struct Case {
+    uint32_t Attr;
+    bool SetAttributes;
+    bool Writable;
+  };
+  for (Case C : {Case{0x20, true, true}, Case{0x21, true, false}, Case{0x21, false, true},
+                 Case{0x81A40021, true, false}, Case{0x81240000, true, true}}) {
+    SCOPED_TRACE(C.Attr);
+    TTempDir D;
+    TCaskProbe K;
+    K.BaseDir = D.MakeDir("out");
+    K.Options().SetAttributes = C.SetAttributes;
+    ZipBuilder B;
+    B.Add("a.txt", "dated").DateTime(2004, 2, 29, 23, 59, 58).Attributes(C.Attr);
+    K.Open(B, D);
+    K.ExtractByMask("*", 63, "");
+    std::string Path = D.File("out/a.txt");
+    EXPECT_EQ(FileAge(Path), static_cast<int32_t>(ZipBuilder::DosDate(2004, 2, 29) << 16 | ZipBuilder::DosTime(23, 59, 58)));
+    EXPECT_EQ(Writable(Path), C.Writable);
+    EXPECT_FALSE(IsSymlink(Path));
+  }
+}
+
+// ---------------------------------------------------------------- real JARs
+
+TEST_F(ExtractTest, ManifestOfRealJarsTheWayTheProgramAsks) {
+  if (RunShell("command -v jar && command -v zip && command -v unzip") != 0) GTEST_SKIP() << "no jar/zip tools";
+  Dir.Write("src/m.txt", "MIDlet-Name: Demo\nMIDlet-Version: 1.0\n");
+  Dir.Write("src/classes/demo/Main.class", NoiseBytes(5000));
+  Dir.Write("src/classes/icon.png", NoiseBytes(300));
+  Dir.Write("src/zipped/META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nMIDlet-Name: Zipped\r\n");
+  Dir.Write("src/zipped/a.txt", "a");
+  std::string Log;
+  ASSERT_EQ(RunShell("cd '" + Dir.File("src") + "' && jar --create --file ../jar.jar --manifest m.txt -C classes . && "
+                     "cd zipped && zip -q -r ../../zip.jar META-INF a.txt", &Log), 0) << Log;
+  // The program's settings: bare names, flushed, replacing what is there.
+  Cask.Options().CreateDirs = false;
+  Cask.Options().FlushBuffers = true;
+  for (const char* Jar : {"jar.jar", "zip.jar"}) {
+    SCOPED_TRACE(Jar);
+    Dir.Write("out/MANIFEST.MF", "stale");
+    Cask.FileName = Dir.File(Jar);
+    Cask.OpenArchiveFile();
+    Cask.ExtractByMask("*.MF", 63, "");
+    Cask.CloseArchiveFile();
+    std::string Expected;
+    ASSERT_EQ(RunShell("unzip -p '" + Dir.File(Jar) + "' META-INF/MANIFEST.MF", &Expected), 0);
+    EXPECT_EQ(Dir.Read("out/MANIFEST.MF"), Expected);
+    EXPECT_EQ(Tree(Out), (std::vector<std::string>{"MANIFEST.MF"}));
+  }
+}
+
+}  // namespace
