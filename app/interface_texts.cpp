@@ -1,5 +1,7 @@
 #include "app/interface_texts.h"
 
+#include "app/about_links.h"
+
 std::string AboutText;
 std::string FoundPrefix;
 std::string DoneText;
@@ -8,7 +10,7 @@ std::string ErrorText;
 std::string VerbName;
 
 void SetRussianTexts() {
-  AboutText = "";  // the About lines come with the About box and the links
+  AboutText = RussianAboutText();
   FoundPrefix = "Найдено ";
   DoneText = "Готово";
   ListingText = "Создание списка JAR";

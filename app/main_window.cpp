@@ -15,6 +15,8 @@
 #include "app/command_line.h"
 #include "app/error_report.h"
 #include "app/interface_texts.h"
+#include "app/about_links.h"
+#include "app/language.h"
 #include "platform/FileServices.h"
 
 TForm1* Form1 = nullptr;
@@ -46,7 +48,8 @@ std::optional<int> TForm1::FormCreate(const std::string& FirstArgument) {
       return std::nullopt;
     }
   }
-  // The language step comes with the language texts.
+  // A stored value that is no string is reported; the window stays Russian.
+  RunReported([this] { LanguageStep(*this); });
   return std::nullopt;
 }
 
@@ -110,27 +113,28 @@ void TForm1::N8Click() {
 }
 
 void TForm1::N11Click() {
-  // Storing Russian comes with the language setting.
+  RunReported([] { StoreLanguage(kRussian); });
 }
 
 void TForm1::N12Click() {
-  // Storing English comes with the language setting.
+  // Takes effect at the next start.
+  RunReported([] { StoreLanguage(kEnglish); });
 }
 
 void TForm1::N4Click() {
-  // The About box comes with the About text.
+  ShowAboutBox(AboutText);
 }
 
 void TForm1::HomeSiteItemClick() {
-  // Opening the home page comes with the links.
+  OpenPage(kHomePageAddress);
 }
 
 void TForm1::ForumSiteItemClick() {
-  // Opening the forum comes with the links.
+  OpenPage(kForumAddress);
 }
 
 void TForm1::JavaSiteItemClick() {
-  // Opening the Java page comes with the links.
+  OpenPage(kJavaPageAddress);
 }
 
 void TForm1::Button1Click() { JAD2Click(); }

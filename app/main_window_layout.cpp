@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/about_links.h"
 #include "app/design_metrics.h"
 #include "app/main_window.h"
 
@@ -129,10 +130,9 @@ void TForm1::CreateMenu() {
   N3 = Named(MainMenu1->addMenu("Помощь"), "N3");
   N4 = Named(N3->addAction("О программе"), "N4");
   OnLine1 = Named(N3->addMenu("On-Line"), "OnLine1");
-  // Their captions (page titles and addresses) come with the links.
-  HomeSiteItem = Named(OnLine1->addAction(QString()), "HomeSiteItem");
-  ForumSiteItem = Named(OnLine1->addAction(QString()), "ForumSiteItem");
-  JavaSiteItem = Named(OnLine1->addAction(QString()), "JavaSiteItem");
+  HomeSiteItem = Named(OnLine1->addAction(QString::fromStdString(HomeSiteCaption())), "HomeSiteItem");
+  ForumSiteItem = Named(OnLine1->addAction(QString::fromStdString(ForumSiteCaption())), "ForumSiteItem");
+  JavaSiteItem = Named(OnLine1->addAction(QString::fromStdString(JavaSiteCaption())), "JavaSiteItem");
 }
 
 void TForm1::ConnectCommands() {
