@@ -2,6 +2,7 @@
 // on and once with it off. Whatever the names say, every output must land inside BaseDir:
 // the folders around it (five levels up) and the working folder stay as they were, no link
 // or special file appears, and the archive itself is not changed.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -56,9 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Answers = new TScriptedPrompts;
   SetPrompts(Answers);
   Scratch = new TTempDir;
-  // An empty working folder: an output that fell back to it would show.
   Scratch->MakeDir("cwd");
-  if (::chdir(Scratch->File("cwd").c_str()) != 0) Fail("cannot enter the working folder");
   return 0;
 }
 
@@ -73,7 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Scratch->MakeDir("run/a/b/c/out");
     WriteWholeFile(Archive, Bytes);
 
+    // An empty working folder while the reader runs: an output that fell back to it
+    // would show. libFuzzer's own relative paths need the real one back afterwards.
+    const int Home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Home < 0 || ::chdir(Scratch->File("cwd").c_str()) != 0) Fail("cannot enter the working folder");
     Extract(Archive, Target, CreateDirs);
+    if (::fchdir(Home) != 0) Fail("cannot return to the working folder");
+    ::close(Home);
 
     const std::string Mode = CreateDirs ? " (CreateDirs on)" : " (CreateDirs off)";
     Expect(FolderHoldsOnly(Scratch->Path(), {"cwd", "run"}), "something written beside the run folder" + Mode);

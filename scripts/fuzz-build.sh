@@ -22,7 +22,7 @@ fi
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLET_FUZZ=ON -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=OFF >/dev/null
+    -DQUILLET_FUZZ=ON -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
 fi
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
