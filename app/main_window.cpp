@@ -17,6 +17,7 @@
 #include "app/interface_texts.h"
 #include "app/about_links.h"
 #include "app/language.h"
+#include "app/shell_verb.h"
 #include "platform/FileServices.h"
 
 TForm1* Form1 = nullptr;
@@ -105,11 +106,11 @@ void TForm1::N2Click() {
 }
 
 void TForm1::N7Click() {
-  // Adding the file manager's entry comes with the shell integration.
+  RunReported([] { RegisterShellVerb("jar", VerbName, ProgramPath()); });
 }
 
 void TForm1::N8Click() {
-  // Removing the file manager's entry comes with the shell integration.
+  UnregisterShellVerb("jar", VerbName);
 }
 
 void TForm1::N11Click() {
