@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/interface_texts.h"
+#include "app/language.h"
 #include "app/main_window.h"
 #include "platform/FileServices.h"
 #include "support/ScriptedPrompts.h"
@@ -117,12 +118,21 @@ TEST_F(Window, PagesAndGroupBoxesFillTheirParents) {
   EXPECT_EQ(Form->PageControl1->tabText(0), Q("Файл"));
   EXPECT_EQ(Form->PageControl1->tabText(1), Q("Каталог"));
 
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   const std::pair<QGroupBox*, const char*> Boxes[] = {{Form->GroupBox1, " Только Jar "},
                                                        {Form->GroupBox2, " Каталог "}};
   for (const auto& [Box, Title] : Boxes) {
     EXPECT_EQ(Box->title(), Q(Title));
-    EXPECT_EQ(Box->geometry(), Box->parentWidget()->rect());
+    QWidget* Page = Box->parentWidget();
+    Form->PageControl1->setCurrentWidget(Page);
+    EXPECT_EQ(Box->geometry(), Page->rect());
     EXPECT_EQ(Box->size(), Expected(*Form, 0, 0, 207, 174).size());
+    // The whole page shows inside the tab control, and the tab control inside the window.
+    const QRect Shown(Page->mapTo(Form.get(), QPoint(0, 0)), Page->size());
+    EXPECT_TRUE(Form->PageControl1->geometry().translated(Form->centralWidget()->pos()).contains(Shown))
+        << Shown.width() << "x" << Shown.height();
+    EXPECT_TRUE(Form->rect().contains(Shown));
   }
 }
 
@@ -397,10 +407,21 @@ TEST_F(Window, RussianCaptionsFit) {
   ExpectCaptionsFit(*Form);
 }
 
+TEST_F(Window, EnglishCaptionsFit) {
+  ApplyEnglish(*Form);
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  ExpectCaptionsFit(*Form);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // An ordinary start reads the language setting: never the user's own.
+  static TTempDir Settings;
+  qputenv("XDG_CONFIG_HOME", Settings.MakeDir("config").c_str());
+  qputenv("XDG_CONFIG_DIRS", Settings.MakeDir("config-system").c_str());
   QApplication App(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
