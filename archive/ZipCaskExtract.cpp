@@ -134,16 +134,18 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
     }
   }
 
-  // 5. A fresh file. Below the destination no folder on the way may have become a link;
-  // a path that the overwrite handler chose is its own affair.
+  // 5. A fresh file. Below the destination no folder on the way may have become a link
+  // since step 1, or the delete and the creation would act through it; a path that the
+  // overwrite handler chose is its own affair.
   std::unique_ptr<TZCOutputFile> Output;
   try {
-    if (FileExists(OutputPath)) {
-      FileSetAttr(OutputPath, 0);
-      DeleteFile(OutputPath);
-    }
-    if (OutputPath != PlannedPath || ZCFoldersUnderAreReal(DestinationRoot, OutputName))
+    if (OutputPath != PlannedPath || ZCFoldersUnderAreReal(DestinationRoot, OutputName)) {
+      if (FileExists(OutputPath)) {
+        FileSetAttr(OutputPath, 0);
+        DeleteFile(OutputPath);
+      }
       Output = TZCOutputFile::Create(OutputPath);
+    }
   } catch (...) {
     Output.reset();
   }

@@ -2,7 +2,11 @@
 // directory, the size bound, and the traditional decryption with its password request.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -312,6 +316,61 @@ TEST_F(DecodeTest, DeflatedBombSpreadOverChunksStopsInTheChunkThatPassesTheSize)
   EXPECT_FALSE(DecodeBuilt(B));
   EXPECT_EQ(static_cast<size_t>(Out.Size()), 3 * MiB + 1);
   EXPECT_EQ(Chunks.size(), 3u);
+}
+
+// Raw deflate data of Count zero bytes, made without holding them.
+ZipBytes DeflatedZeros(size_t Count) {
+  z_stream Z{};
+  EXPECT_EQ(deflateInit2(&Z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<uint8_t> In(MiB, 0), Buf(MiB);
+  ZipBytes Out;
+  for (size_t Left = Count;;) {
+    size_t N = std::min(Left, MiB);
+    Left -= N;
+    Z.next_in = In.data();
+    Z.avail_in = static_cast<uInt>(N);
+    int Flush = Left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int R;
+    do {
+      Z.next_out = Buf.data();
+      Z.avail_out = static_cast<uInt>(Buf.size());
+      R = deflate(&Z, Flush);
+      Out.insert(Out.end(), Buf.data(), Buf.data() + (Buf.size() - Z.avail_out));
+    } while (Z.avail_out == 0);
+    if (Left == 0 && R == Z_STREAM_END) break;
+  }
+  deflateEnd(&Z);
+  return Out;
+}
+
+TEST_F(DecodeTest, BombNeverHoldsMoreThanAboutOneChunkOfOutput) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+#else
+  // 512 MiB of zeros in one packed chunk, declared as 1 byte. The decoder runs in a child
+  // whose address space may grow by 128 MiB only: enough for a chunk and its output
+  // buffer, far too little for what the chunk inflates to.
+  ZipBuilder B;
+  B.Add("bomb", "x").Method(8, DeflatedZeros(512 * MiB));
+  Cask.Open(B, Dir);
+  ASSERT_LT(B.Offsets().Entries[0].DataEnd - B.Offsets().Entries[0].Data, MiB);
+  EXPECT_EXIT(
+      {
+        struct rlimit Limit;
+        std::string Status = ReadWholeFile("/proc/self/statm");
+        size_t Pages = std::stoul(Status);
+        Limit.rlim_cur = Limit.rlim_max = Pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) + 128 * MiB;
+        ::setrlimit(RLIMIT_AS, &Limit);
+        bool Ok = true;
+        try {
+          Ok = Cask.Decode(0, Out);
+        } catch (const std::bad_alloc&) {
+          std::_Exit(3);
+        }
+        std::_Exit(!Ok && Out.Size() == 2 ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 // ---------------------------------------------------------------- encryption

@@ -246,6 +246,23 @@ TEST_F(ExtractTest, DanglingLinkAtTheOutputPathIsNotWrittenThrough) {
   EXPECT_TRUE(Tree(Dir.File("outside")).empty());
 }
 
+TEST_F(ExtractTest, FolderSwappedForALinkAfterItWasMadeIsRefused) {
+  // The overwrite question comes between making the folders and creating the file: a
+  // folder swapped for a link meanwhile must lead neither the delete nor the write outside.
+  Dir.Write("out/sub/x.txt", "old");
+  Dir.Write("outside/x.txt", "keep");
+  Cask.Options().OverwriteMode = omPrompt;
+  Cask.OnConfirmOverwrite = [&](TComponent*, const std::string&, std::string&, bool& Confirm) {
+    ASSERT_TRUE(RemoveTree(Out + "/sub"));
+    ASSERT_EQ(::symlink(Dir.File("outside").c_str(), (Out + "/sub").c_str()), 0);
+    Confirm = true;
+  };
+  ZipBuilder B;
+  B.Add("sub/x.txt", "new");
+  EXPECT_EQ(ExtractError(B), 19);
+  EXPECT_EQ(Dir.Read("outside/x.txt"), "keep");
+}
+
 // ---------------------------------------------------------------- existing files
 
 TEST_F(ExtractTest, ReadOnlyExistingFile) {
