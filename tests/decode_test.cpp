@@ -319,7 +319,7 @@ TEST_F(DecodeTest, DeflatedBombSpreadOverChunksStopsInTheChunkThatPassesTheSize)
 }
 
 // Raw deflate data of Count zero bytes, made without holding them.
-ZipBytes DeflatedZeros(size_t Count) {
+[[maybe_unused]] ZipBytes DeflatedZeros(size_t Count) {
   z_stream Z{};
   EXPECT_EQ(deflateInit2(&Z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
   std::vector<uint8_t> In(MiB, 0), Buf(MiB);
