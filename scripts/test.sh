@@ -5,3 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Then the suite under the sanitizers and the fuzz targets over their corpora.
+cd "$(git rev-parse --show-toplevel 2>/dev/null || echo ..)"
+scripts/test-sanitized.sh
