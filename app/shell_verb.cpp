@@ -32,11 +32,14 @@ std::string MimeTypesOf(const std::string& Extension) {
   return Value;
 }
 
+// TryExec in both: a desktop hides the entry once the program is gone (uninstalled, or
+// moved without registering again) instead of offering a command that cannot run.
 std::string DesktopEntry(const std::string& Extension, const std::string& Verb, const std::string& Program) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=" + EscapeDesktopString(Verb) + "\n"
          "Icon=" + kIconName + "\n"
+         "TryExec=" + EscapeDesktopString(Program) + "\n"
          "Exec=" + EscapeDesktopString(ExecForOneFile(Program)) + "\n"
          "MimeType=" + MimeTypesOf(Extension) + "\n"
          "NoDisplay=true\n"
@@ -48,6 +51,7 @@ std::string ServiceMenu(const std::string& Extension, const std::string& Verb, c
          "Type=Service\n"
          "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
          "X-KDE-Priority=TopLevel\n"
+         "TryExec=" + EscapeDesktopString(Program) + "\n"
          "MimeType=" + MimeTypesOf(Extension) + "\n"
          "Actions=quilletVerb;\n"
          "\n"

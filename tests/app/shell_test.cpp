@@ -248,6 +248,9 @@ TEST_F(ShellTest, ProgramPathsRoundTripThroughTheExecRules) {
     RegisterShellVerb("jar", kEnglishVerb, Path);
     for (const auto& Command : Commands(kEnglishVerb, Clicked))
       EXPECT_EQ(Command, (std::vector<std::string>{Path, Clicked}));
+    // TryExec is a plain string: the path itself, so a desktop can see whether it is there.
+    EXPECT_EQ(UnescapeString(Entry(kEnglishVerb)["Desktop Entry"]["TryExec"]), Path);
+    EXPECT_EQ(UnescapeString(Menu(kEnglishVerb)["Desktop Entry"]["TryExec"]), Path);
   }
 }
 
