@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -524,6 +525,40 @@ TEST_F(Batch, CancellingTheFolderBrowserEmptiesTheFieldAndStartDoesNothing) {
   EXPECT_EQ(Status(), "Выберите папку...");
   EXPECT_TRUE(Waits.empty());
   EXPECT_FALSE(FileExists(Dir.File("a.jad")));
+}
+
+TEST_F(Batch, TheRealFolderBrowserIsAFolderDialogWithItsTitle) {
+  const std::string Folder = Dir.MakeDir("Игры");
+  struct TSeen {
+    QString Title;
+    int Mode = -1;
+    bool DirsOnly = false;
+  };
+  auto Answer = [](TSeen& Seen, const std::string& Choose) {
+    QTimer::singleShot(0, [&Seen, Choose] {
+      auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(Dialog, nullptr);
+      Seen = {Dialog->windowTitle(), Dialog->fileMode(), Dialog->testOption(QFileDialog::ShowDirsOnly)};
+      if (Choose.empty()) {
+        Dialog->reject();
+      } else {
+        Dialog->selectFile(QString::fromStdString(Choose));
+        QMetaObject::invokeMethod(Dialog, "accept");  // as the Choose button does
+      }
+    });
+  };
+  TSeen Chosen, Cancelled;
+  Answer(Chosen, Folder);
+  QTest::mouseClick(Form->Button1, Qt::LeftButton);
+  EXPECT_EQ(Chosen.Title.toStdString(), "Choose your folder");
+  EXPECT_EQ(Chosen.Mode, QFileDialog::Directory);
+  EXPECT_TRUE(Chosen.DirsOnly);
+  EXPECT_EQ(Form->Edit1->text().toStdString(), Folder);
+
+  Answer(Cancelled, "");
+  QTest::mouseClick(Form->Button1, Qt::LeftButton);
+  EXPECT_EQ(Cancelled.Title.toStdString(), "Choose your folder");
+  EXPECT_TRUE(Form->Edit1->text().isEmpty());
 }
 
 }  // namespace
