@@ -9,7 +9,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "app/about_links.h"
 #include "app/design_metrics.h"
@@ -32,11 +34,31 @@ QLabel* NewStatusBar(QWidget* Parent, const char* Name) {
   return Bar;
 }
 
-QWidget* NewPage(const QSize& Size, const char* Name) {
-  QWidget* Page = Named(new QWidget, Name);
-  Page->setFixedSize(Size);
-  return Page;
+// A page filled by its group box of the design's size.
+QGroupBox* NewPageBox(QWidget* Page, const char* Title, const QSize& Size, const char* Name) {
+  QGroupBox* Box = Named(new QGroupBox(Title, Page), Name);
+  Box->setFixedSize(Size);
+  auto* Fill = new QVBoxLayout(Page);
+  Fill->setContentsMargins(0, 0, 0, 0);
+  Fill->addWidget(Box);
+  return Box;
 }
+
+// The tab control that the window's pages sit in.
+class TPageControl : public QTabWidget {
+public:
+  using QTabWidget::QTabWidget;
+  // Its size when its pages are to get Page exactly (its size hint can be a pixel or two
+  // off with some styles).
+  QSize SizeForPages(const QSize& Page) const {
+    const QSize Probe = sizeHint();
+    QStyleOptionTabWidgetFrame Option;
+    initStyleOption(&Option);
+    Option.rect = QRect(QPoint(0, 0), Probe);
+    const QRect Contents = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &Option, this);
+    return Page + (Probe - Contents.size());
+  }
+};
 
 }  // namespace
 
@@ -53,11 +75,11 @@ void TForm1::CreateControls() {
 
   auto* Client = new QWidget(this);
   setCentralWidget(Client);
-  PageControl1 = Named(new QTabWidget(Client), "PageControl1");
+  auto* Pages = Named(new TPageControl(Client), "PageControl1");
+  PageControl1 = Pages;
 
-  TabSheet1 = NewPage(PageSize, "TabSheet1");
-  GroupBox1 = Named(new QGroupBox(" Только Jar ", TabSheet1), "GroupBox1");
-  GroupBox1->setGeometry(QRect(QPoint(0, 0), PageSize));
+  TabSheet1 = Named(new QWidget, "TabSheet1");
+  GroupBox1 = NewPageBox(TabSheet1, " Только Jar ", PageSize, "GroupBox1");
   Label2 = Named(new QLabel("Файл:", GroupBox1), "Label2");
   Place(Label2, 8, 16, 32, 13);
   Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
@@ -71,9 +93,8 @@ void TForm1::CreateControls() {
   StatusBar2 = NewStatusBar(GroupBox1, "StatusBar2");
   Place(StatusBar2, 2, 153, 203, 19);
 
-  TabSheet2 = NewPage(PageSize, "TabSheet2");
-  GroupBox2 = Named(new QGroupBox(" Каталог ", TabSheet2), "GroupBox2");
-  GroupBox2->setGeometry(QRect(QPoint(0, 0), PageSize));
+  TabSheet2 = Named(new QWidget, "TabSheet2");
+  GroupBox2 = NewPageBox(TabSheet2, " Каталог ", PageSize, "GroupBox2");
   Label1 = Named(new QLabel("Каталог: ", GroupBox2), "Label1");
   Place(Label1, 5, 17, 47, 13);
   Edit1 = Named(new QLineEdit(GroupBox2), "Edit1");
@@ -98,7 +119,7 @@ void TForm1::CreateControls() {
   PageControl1->addTab(TabSheet1, "Файл");
   PageControl1->addTab(TabSheet2, "Каталог");
   // The pages keep the design's size; the tab control and the client area grow around them.
-  PageControl1->setFixedSize(PageControl1->sizeHint());
+  Pages->setFixedSize(Pages->SizeForPages(PageSize));
   Client->setFixedSize(PageControl1->size());
 
   CreateMenu();

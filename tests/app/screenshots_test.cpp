@@ -1,0 +1,79 @@
+// Pictures of the window for a person to look at: both pages and the open menus, written
+// as PNG files into $QUILLET_SCREENSHOTS (scripts/screenshots.sh runs it under Xvfb).
+// Skipped when that variable is not set.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/interface_texts.h"
+#include "app/main_window.h"
+
+namespace {
+
+QString ShotFolder() { return qEnvironmentVariable("QUILLET_SCREENSHOTS"); }
+
+void Save(const QPixmap& Picture, const QString& Name) {
+  const QString Path = QDir(ShotFolder()).filePath(Name + ".png");
+  ASSERT_TRUE(Picture.save(Path)) << Path.toStdString();
+  std::printf("%s %dx%d\n", qPrintable(Path), Picture.width(), Picture.height());
+}
+
+// The screen around the window, so that open menus show too.
+QPixmap AroundWindow(const TForm1& Form, int Extra) {
+  const QRect Frame = Form.frameGeometry();
+  return Form.screen()->grabWindow(0, Frame.x(), Frame.y(), Frame.width() + Extra, Frame.height() + Extra);
+}
+
+TEST(Screenshots, BothPagesAndTheMenus) {
+  if (ShotFolder().isEmpty()) GTEST_SKIP() << "QUILLET_SCREENSHOTS is not set";
+  QDir().mkpath(ShotFolder());
+  SetRussianTexts();
+  TForm1 Form;
+  Form.move(40, 40);
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QTest::qWait(200);
+
+  Save(Form.grab(), "page-folder");
+  Form.PageControl1->setCurrentWidget(Form.TabSheet1);
+  Form.Edit2->setText("/home/user/Games/HelloMidlet.jar");
+  QTest::qWait(100);
+  Save(Form.grab(), "page-file");
+
+  const std::pair<QMenu*, const char*> Menus[] = {{Form.N1, "menu-file"}, {Form.N6, "menu-settings"},
+                                                   {Form.N3, "menu-help"}};
+  for (const auto& [Menu, Name] : Menus) {
+    Form.MainMenu1->setActiveAction(Menu->menuAction());
+    QTest::qWait(300);
+    if (Menu == Form.N6) {
+      Menu->setActiveAction(Form.N10->menuAction());
+      Form.N10->popup(Menu->mapToGlobal(Menu->actionGeometry(Form.N10->menuAction()).topRight()));
+      QTest::qWait(300);
+    }
+    if (Menu == Form.N3) {
+      Menu->setActiveAction(Form.OnLine1->menuAction());
+      Form.OnLine1->popup(Menu->mapToGlobal(Menu->actionGeometry(Form.OnLine1->menuAction()).topRight()));
+      QTest::qWait(300);
+    }
+    Save(AroundWindow(Form, 420), Name);
+    for (QMenu* Open : {Form.N10, Form.OnLine1, Menu}) Open->close();
+    QTest::qWait(100);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
