@@ -7,11 +7,12 @@ jar=""
 if (($#)); then jar=$(realpath -m -- "$1"); fi
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+build=${BUILD_DIR:-build}
 
 if [ -z "$jar" ]; then
-  mkdir -p build/sample
-  cp examples/HelloMidlet.jar build/sample/
-  jar=$PWD/build/sample/HelloMidlet.jar
+  mkdir -p "$build/sample"
+  cp examples/HelloMidlet.jar "$build/sample/"
+  jar=$PWD/$build/sample/HelloMidlet.jar
 fi
 
 # The JAD's name: the JAR's name less its last four characters, then ".jad".
@@ -20,7 +21,7 @@ jad=$(python3 -c 'import os,sys; d,n=os.path.split(sys.argv[1]); print(os.path.j
 # Without a window system the program runs its command-line mode and reports on standard
 # error; its exit status says how it went (0 written, 1 reported, 2 no such file).
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM build/quillet "$jar" || status=$?
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$build/quillet" "$jar" || status=$?
 if [ "$status" -eq 0 ]; then
   echo "JAD written: $jad"
   echo "---"
@@ -33,10 +34,10 @@ fi
 
 if [ $# -eq 0 ]; then
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "To open the window: build/quillet"
+    echo "To open the window: $build/quillet"
   else
-    echo "To open the window, run build/quillet in a desktop session (it needs a display;"
-    echo "none is set here). Without one, build/quillet FILE.jar makes FILE.jad as above."
+    echo "To open the window, run $build/quillet in a desktop session (it needs a display;"
+    echo "none is set here). Without one, $build/quillet FILE.jar makes FILE.jad as above."
   fi
 fi
 exit "$status"
