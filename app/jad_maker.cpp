@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "app/interface_texts.h"
 #include "app/jad_compose.h"
@@ -43,9 +44,18 @@ std::string ReadFileBytes(const std::string& Path) {
   return std::string(reinterpret_cast<const char*>(Stream.Memory()), static_cast<size_t>(Stream.Size()));
 }
 
+// Written over in place and cut to length: truncating the copied JAD to zero first makes
+// ext4 push it to the disk at close (auto_da_alloc), which costs more than the rest of
+// the JAD. A JAD that is gone meanwhile is created anew.
 void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
-  TFileStream Stream(Path, fmCreate);
-  Stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  std::unique_ptr<TFileStream> Stream;
+  try {
+    Stream = std::make_unique<TFileStream>(Path, fmOpenWrite | fmShareDenyNone);
+  } catch (const EStreamError&) {
+    Stream = std::make_unique<TFileStream>(Path, fmCreate);
+  }
+  Stream->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  Stream->SetSize(static_cast<int64_t>(Bytes.size()));
 }
 
 }  // namespace

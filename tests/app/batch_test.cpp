@@ -352,6 +352,16 @@ TEST_F(Batch, AnExistingJadIsLeftAloneUnlessReplacing) {
   EXPECT_EQ(Status(), DoneText);
 }
 
+TEST_F(Batch, AJadShorterThanItsManifestIsCutToLength) {
+  // The text ends at the NUL byte, so the JAD ends up shorter than the copied manifest.
+  const std::string Jar =
+      MakeJar(Dir.File("Game.jar"), std::string("Manifest-Version: 1.0\r\n\0", 24) + std::string(500, 'x'));
+  Run(Dir.Path());
+  EXPECT_EQ(ReadWholeFile(Dir.File("Game.jad")), "Manifest-Version: 1.0\r\nMIDlet-Jar-Size: " +
+                                                     std::to_string(FileSize(Jar)) +
+                                                     "\r\nMIDlet-Jar-URL: Game.jar\r\n");
+}
+
 TEST_F(Batch, ASecondRunStartsTheBarFromZero) {
   const TTempDir Second;
   for (const char* Name : {"a.jar", "b.jar"}) MakeJar(Dir.File(Name));
