@@ -10,6 +10,7 @@
 
 #include "archive/ZCCrypt.h"
 #include "archive/ZCRecords.h"
+#include "archive/ZCZlibTrailer.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"
@@ -64,6 +65,9 @@ struct TZCDecodeState {
   const uint8_t* ChunkData = nullptr;
   int64_t ChunkLength = 0;
   TOutputBuffer OutputBuffer;
+  int64_t OutputStart = 0;  // where the item's output begins in Output
+  TZCZlibTrailer Trailer;
+  bool TrailerChecked = false;
   bool Overflow = false;  // the item yielded more than its declared size
 };
 
@@ -107,6 +111,10 @@ bool TZCBaseArchiver::DecodeStandard(TZCDecodeState& S) {
   S.Input.reset(new uint8_t[kChunk + kHeaderRoom]);
   if (inflateInit(&S.Zlib) != Z_OK) return false;
   S.ZlibOpen = true;
+  // zlib's check of its trailer would take an Adler-32 of every decoded byte; the trailer
+  // is checked here instead, only when inflate has read one.
+  inflateValidate(&S.Zlib, 0);
+  S.OutputStart = S.Output.Position();
 
   // A report outside a run has no count to divide by.
   double Selected = std::max<int32_t>(ItemsSelected, 1);
@@ -169,8 +177,17 @@ bool TZCBaseArchiver::DecodeChunk(TZCDecodeState& S, int64_t Count) {
   try {
     for (;;) {
       uInt InBefore = Z.avail_in, OutBefore = Z.avail_out;
+      const Bytef* InFrom = Z.next_in;
       int Result = inflate(&Z, Z_NO_FLUSH);
       if (Result < 0) return false;
+      S.Trailer.Consumed(InFrom, Z.next_in);
+      if (Result == Z_STREAM_END && !S.TrailerChecked) {
+        // The stream has ended: four bytes behind the deflate data were read as its trailer.
+        S.TrailerChecked = true;
+        if (!S.Trailer.Matches(S.Output, S.OutputStart, S.Written, S.OutputBuffer.get(),
+                               static_cast<size_t>(Z.total_out - Start), S.Input.get(), kChunk + kHeaderRoom))
+          return false;
+      }
       if (Z.avail_in == 0) break;
       // The stream has ended with packed bytes left: they are never fed, and the size
       // and CRC checks judge what came out.
