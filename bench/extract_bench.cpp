@@ -5,6 +5,8 @@
 //
 //   build-bench/bench/extract_bench            (BENCH_REPEATS=7 by default)
 //   BENCH_DISK_DIR=/var/tmp adds rows with the output on that folder's file system.
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -48,6 +50,7 @@ print(time.perf_counter() - t)
 struct TFixture {
   std::string Label, Archive, Name;
   std::string Packed;  // the item's deflate data, for the limit
+  uint64_t DataAt = 0;  // where it lies in the archive
   uint64_t Size = 0;
   uint32_t Crc = 0;
 };
@@ -67,6 +70,7 @@ TFixture MakeFixture(TScratch& Work, const std::string& Label, const std::string
   const auto* Local = reinterpret_cast<const uint8_t*>(Whole.data() + Offset);
   uint64_t DataAt = Offset + TLocalHeader::Size + GetU16(Local + 26) + GetU16(Local + 28);
   F.Packed = Whole.substr(DataAt, Packed);
+  F.DataAt = DataAt;
   return F;
 }
 
@@ -89,6 +93,41 @@ void Limit(const TFixture& F) {
   if (Result != Z_STREAM_END || Out != F.Size || Crc != F.Crc) throw std::runtime_error("limit loop failed");
 }
 
+// The limit with the file work that any extraction has: the packed bytes read from the
+// archive in 1 MiB pieces, each window of output written to a new file.
+void LimitWithFiles(const TFixture& F, uint64_t DataAt, const std::string& OutPath) {
+  static std::vector<Bytef> Window(kLimitWindow), Packed(1u << 20);
+  int In = ::open(F.Archive.c_str(), O_RDONLY | O_CLOEXEC);
+  int Out = ::open(OutPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (In < 0 || Out < 0) throw std::runtime_error("cannot open the limit's files");
+  z_stream Z{};
+  if (inflateInit2(&Z, -MAX_WBITS) != Z_OK) throw std::runtime_error("inflateInit2");
+  uLong Crc = crc32(0, nullptr, 0);
+  uint64_t Read = 0;
+  int Result = Z_OK;
+  while (Result == Z_OK && Read < F.Packed.size()) {
+    size_t Want = std::min<uint64_t>(Packed.size(), F.Packed.size() - Read);
+    if (::pread(In, Packed.data(), Want, static_cast<off_t>(DataAt + Read)) != static_cast<ssize_t>(Want))
+      throw std::runtime_error("short read");
+    Read += Want;
+    Z.next_in = Packed.data();
+    Z.avail_in = static_cast<uInt>(Want);
+    do {
+      Z.next_out = Window.data();
+      Z.avail_out = static_cast<uInt>(Window.size());
+      Result = inflate(&Z, Z_NO_FLUSH);
+      size_t Got = Window.size() - Z.avail_out;
+      Crc = crc32_z(Crc, Window.data(), Got);
+      if (::write(Out, Window.data(), Got) != static_cast<ssize_t>(Got)) throw std::runtime_error("short write");
+    } while (Result == Z_OK && (Z.avail_in > 0 || Z.avail_out == 0));
+  }
+  uLong Total = Z.total_out;
+  inflateEnd(&Z);
+  ::close(In);
+  ::close(Out);
+  if (Result != Z_STREAM_END || Total != F.Size || Crc != F.Crc) throw std::runtime_error("limit with files failed");
+}
+
 void Reader(const TFixture& F, const std::string& Folder, bool Flush) {
   TZipCask Cask(nullptr);
   Cask.Name = "ZipCask1";
@@ -108,7 +147,7 @@ void Expect(const std::string& Path, uint64_t Size, const char* Who) {
 void Measure(const TFixture& F, TScratch& Work, const std::string& DiskFolder, int Repeats) {
   const std::string Out = Work / F.Name;
   const std::string DiskOut = DiskFolder.empty() ? "" : DiskFolder + "/" + F.Name;
-  std::vector<double> TLimit, TOn, TOff, TUnzip, TPython, TDiskOn, TDiskOff;
+  std::vector<double> TLimit, TFiles, TOn, TOff, TUnzip, TPython, TDiskOn, TDiskOff;
   auto Timed = [](std::vector<double>& Into, const std::function<void()>& Fn) {
     double T0 = Now();
     Fn();
@@ -117,6 +156,9 @@ void Measure(const TFixture& F, TScratch& Work, const std::string& DiskFolder, i
   for (int R = 0; R < Repeats; ++R) {
     // Each subject writes a fresh file: nobody pays for freeing the last run's pages.
     Timed(TLimit, [&] { Limit(F); });
+    RemoveFile(Out);
+    Timed(TFiles, [&] { LimitWithFiles(F, F.DataAt, Out); });
+    Expect(Out, F.Size, "the limit with files");
     RemoveFile(Out);
     Timed(TOn, [&] { Reader(F, Work.Path(), true); });
     Expect(Out, F.Size, "the reader");
@@ -139,15 +181,17 @@ void Measure(const TFixture& F, TScratch& Work, const std::string& DiskFolder, i
     }
   }
   int64_t Size = static_cast<int64_t>(F.Size);
-  double Limit = Median(TLimit), On = Median(TOn), Off = Median(TOff), Unzip = Median(TUnzip),
+  double Limit = Median(TLimit), Files = Median(TFiles), On = Median(TOn), Off = Median(TOff), Unzip = Median(TUnzip),
          Py = Median(TPython);
   const std::string M = "1. extract 64 MiB " + F.Label;
   PrintRow({M, "zlib inflate+crc32 in memory (limit)", MiBPerSecond(Size, Limit), "MiB/s", "", 0});
+  PrintRow({M, "same, reading the archive and writing the file", MiBPerSecond(Size, Files), "MiB/s", "", 0});
   PrintRow({M, "unzip -p > file", MiBPerSecond(Size, Unzip), "MiB/s", "", 0});
   PrintRow({M, "python3 zipfile to file", MiBPerSecond(Size, Py), "MiB/s", "", 0});
   PrintRow({M, "TZipCask, flush on", MiBPerSecond(Size, On), "MiB/s", "limit", Limit / On, 0.9});
   PrintRow({M, "TZipCask, flush on", MiBPerSecond(Size, On), "MiB/s", "unzip -p", Unzip / On, 1, true});
   PrintRow({M, "TZipCask, flush on", MiBPerSecond(Size, On), "MiB/s", "python3 zipfile", Py / On, 1, true});
+  PrintRow({M, "TZipCask, flush on", MiBPerSecond(Size, On), "MiB/s", "limit with files", Files / On, 0.9});
   PrintRow({M, "TZipCask, flush off", MiBPerSecond(Size, Off), "MiB/s", "limit", Limit / Off, 0.9});
   PrintRow({M, "fsync cost (on - off), " + FileSystemOf(Work.Path()), (On - Off) * 1000, "ms", "", 0});
   if (!DiskOut.empty()) {
