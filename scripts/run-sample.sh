@@ -26,7 +26,7 @@ if [ "$status" -eq 0 ]; then
   echo "JAD written: $jad"
   echo "---"
   cat "$jad"
-  echo
+  [ -z "$(tail -c1 "$jad")" ] || echo   # a JAD may end without a line break
   echo "---"
 else
   echo "No JAD written for $jar (exit status $status)" >&2
