@@ -1,5 +1,6 @@
 // Pictures of the window for a person to look at: both pages and the open menus, written
-// as PNG files into $QUILLET_SCREENSHOTS (scripts/screenshots.sh runs it under Xvfb).
+// as PNG files into $QUILLET_SCREENSHOTS (scripts/screenshots.sh runs it under Xvfb, in
+// the language of the stored setting).
 // Skipped when that variable is not set.
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/interface_texts.h"
 #include "app/main_window.h"
 
 namespace {
@@ -35,8 +35,9 @@ QPixmap AroundWindow(const TForm1& Form, int Extra) {
 TEST(Screenshots, BothPagesAndTheMenus) {
   if (ShotFolder().isEmpty()) GTEST_SKIP() << "QUILLET_SCREENSHOTS is not set";
   QDir().mkpath(ShotFolder());
-  SetRussianTexts();
   TForm1 Form;
+  // The start-up a user gets: Russian, or English when the stored setting says so.
+  ASSERT_EQ(Form.FormCreate(""), std::nullopt);
   Form.move(40, 40);
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
