@@ -2,6 +2,7 @@
 // headers when there is no end record.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 #include "archive/ZCDirRead.h"
@@ -30,10 +31,14 @@ int64_t ScanForLocalSignature(TStream& Stream, int64_t Start, const std::functio
     ZCSeekTo(Stream, ChunkStart);
     int64_t Got = Stream.Read(Chunk.data(), Want);
     if (Got <= 0) break;
-    for (int64_t I = 0; I + 3 < Got; ++I) {
-      if (Chunk[I] == 0x50 && Chunk[I + 1] == 0x4B && Chunk[I + 2] == 0x03 && Chunk[I + 3] == 0x04 &&
-          Accept(ChunkStart + I))
-        return ChunkStart + I;
+    // memchr finds each 0x50 many bytes at a time: most JARs are read whole here, since
+    // their first local header never matches its directory entry.
+    const uint8_t* Base = Chunk.data();
+    const uint8_t* End = Base + Got;
+    for (const uint8_t* P = Base; End - P >= 4; ++P) {
+      P = static_cast<const uint8_t*>(std::memchr(P, 0x50, static_cast<size_t>(End - P - 3)));
+      if (!P) break;
+      if (P[1] == 0x4B && P[2] == 0x03 && P[3] == 0x04 && Accept(ChunkStart + (P - Base))) return ChunkStart + (P - Base);
     }
     int64_t Next = ChunkStart + Got - kOverlap;
     if (Next <= ChunkStart) break;
