@@ -60,11 +60,12 @@ for t in "${targets[@]}"; do
   found=$(ls "$work/artifacts" | grep -c "^$t-" || true)
   echo "   findings saved: $found (in $work/artifacts)"
 
-  # Keep the findings, then the smallest set of inputs that covers everything seen.
+  # Keep the findings, then the smallest set of inputs that reaches every edge seen (hit
+  # counts left out: they would keep several times as many files for the same code).
   merged=$work/merged-$t
   rm -rf "$merged" && mkdir -p "$merged"
   cp "$corpus"/regress-* "$merged/" 2>/dev/null || true
-  (cd "$work" && nice -n 15 "$bin/$t" -merge=1 -max_len=$maxlen -timeout=$timeout -rss_limit_mb=2048 \
+  (cd "$work" && nice -n 15 "$bin/$t" -merge=1 -use_counters=0 -max_len=$maxlen -timeout=$timeout -rss_limit_mb=2048 \
     "$merged" "$corpus" "$work/new-$t" "$seed" >"$work/merge-$t.log" 2>&1) || { echo "merge failed: $work/merge-$t.log"; exit 1; }
   find "$corpus" -maxdepth 1 -type f -delete
   cp "$merged"/* "$corpus/"
