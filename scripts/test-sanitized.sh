@@ -9,7 +9,7 @@ jobs=${JOBS:-$(nproc)}
 
 # Qt and the libraries under it keep some allocations until exit: those leaks are
 # suppressed by library, ours are still reported. UBSan findings stop the test.
-export ASAN_OPTIONS=strict_init_order=1:detect_stack_use_after_return=0
+export ASAN_OPTIONS=detect_leaks=1:strict_init_order=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
