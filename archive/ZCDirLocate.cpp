@@ -66,6 +66,13 @@ bool SameNameAsciiCase(const std::string& A, const std::string& B) {
          std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Lower(X) == Lower(Y); });
 }
 
+// The fixed fields that MatchesFirstItem compares, besides the signature and the name.
+bool SameFixedFields(const TLocalHeader& Local, const TDirItem& First) {
+  return Local.Crc32 == First.Crc32 && Local.VersionNeeded == First.VersionNeeded && Local.Flags == First.Flags &&
+         Local.Method == First.Method && Local.ModTime == First.ModTime && Local.ModDate == First.ModDate &&
+         Local.CompressedSize == First.CompressedSize && Local.UncompressedSize == First.UncompressedSize;
+}
+
 }  // namespace
 
 void TZCDirManager::FindDataOffset(int64_t Position) {
@@ -77,7 +84,23 @@ void TZCDirManager::FindDataOffset(int64_t Position) {
   if (Items.Count() == 0) return;
   int64_t Start = Items.ItemRef(0).LocalHeaderOffset;
   TKeepPosition Keep(Stream);
-  int64_t Found = ScanForLocalSignature(Stream, Start, [this](int64_t At) { return MatchesFirstItem(At); });
+  // Nearly every candidate is another item's local header (the search reads on to the end
+  // of most JARs): its fixed fields tell it apart without MatchesFirstItem's own reads. A
+  // candidate whose name would run past the end still goes there, to raise as it must.
+  const TDirItem& First = Items.ItemRef(0);
+  const int64_t Size = Stream.Size();
+  auto Accept = [&](int64_t At) {
+    uint8_t Fixed[TLocalHeader::Size];
+    const auto FixedSize = static_cast<int64_t>(TLocalHeader::Size);
+    if (Size - At >= FixedSize && Stream.Seek(At, TSeekOrigin::soBeginning) == At &&
+        Stream.Read(Fixed, FixedSize) == FixedSize) {
+      TLocalHeader Local;
+      Local.Read(Fixed);
+      if (At + FixedSize + Local.NameLength <= Size && !SameFixedFields(Local, First)) return false;
+    }
+    return MatchesFirstItem(At);
+  };
+  int64_t Found = ScanForLocalSignature(Stream, Start, Accept);
   if (Found >= 0) DataOffset = Found - Start;
 }
 
@@ -94,9 +117,7 @@ bool TZCDirManager::MatchesFirstItem(int64_t Position) {
 
   const TDirItem& First = Items.ItemRef(0);
   return Local.Signature == LOCAL_HEADER_SIGNATURE && SameNameAsciiCase(LocalName, First.ItemName) &&
-         Local.Crc32 == First.Crc32 && Local.VersionNeeded == First.VersionNeeded && Local.Flags == First.Flags &&
-         Local.Method == First.Method && Local.ModTime == First.ModTime && Local.ModDate == First.ModDate &&
-         Local.CompressedSize == First.CompressedSize && Local.UncompressedSize == First.UncompressedSize;
+         SameFixedFields(Local, First);
 }
 
 int64_t TZCDirManager::FindLocalHeader(int64_t Start) {
