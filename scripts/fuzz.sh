@@ -25,7 +25,7 @@ seeds=$work/seeds
 if [ ! -d "$seeds" ]; then
   mkdir -p "$seeds/zip" "$seeds/match"
   "$bin/fuzz_seeds" "$seeds/zip" "$seeds/match"
-  for d in "$root/../shared/zip-corpus/libzip" "$root/../shared/zip-corpus/zip2"; do
+  for d in "$root/tests/corpus/libzip" "$root/tests/corpus/zip2"; do
     [ -d "$d" ] && cp "$d"/*.zip "$seeds/zip/" 2>/dev/null || true
   done
   if command -v jar >/dev/null; then
