@@ -94,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     CheckMatcher(Names.back(), Mask);
   }
 
+  // A fixed last item: the 20 bytes in front of the end record are then its own, so a name
+  // that ends like a Zip64 locator cannot make the sound archive read as a broken Zip64 one.
+  Builder.Add("last.item", "").Attributes(0x20);
+
   TMemoryCask Cask;
   Cask.Options().Recurse = Recurse;
   try {
@@ -102,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Fail(std::string("a sound archive did not open: ") + E.what(), "", Mask);
   }
   const TZCDirArray& Items = Cask.DirManager()->Items;
-  if (Items.Count() != static_cast<int32_t>(Names.size())) Fail("items lost on loading", "", Mask);
+  if (Items.Count() != static_cast<int32_t>(Names.size()) + 1) Fail("items lost on loading", "", Mask);
 
   // What the search finds, in order, against the rules item by item.
   std::vector<int32_t> Found;
