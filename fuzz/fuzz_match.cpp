@@ -84,7 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::vector<std::string> Fields = SplitAtZeros(Data + 1, Size - 1);
   const std::string Mask = Fields[0];
 
+  // Fixed first and last items keep the fuzzed names away from the records that locating
+  // an archive reads: the first item's local header matches at once, so no signature inside
+  // a name is ever tried as one, and the 20 bytes in front of the end record are the last
+  // item's own, so no name can pass for a Zip64 locator.
   ZipBuilder Builder;
+  Builder.Add("first.item", "").Attributes(0x20);
   std::vector<std::string> Names;
   for (size_t I = 1; I < Fields.size() && Names.size() < kMaxItems; ++I) {
     const std::string& F = Fields[I];
@@ -94,8 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     CheckMatcher(Names.back(), Mask);
   }
 
-  // A fixed last item: the 20 bytes in front of the end record are then its own, so a name
-  // that ends like a Zip64 locator cannot make the sound archive read as a broken Zip64 one.
   Builder.Add("last.item", "").Attributes(0x20);
 
   TMemoryCask Cask;
@@ -106,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Fail(std::string("a sound archive did not open: ") + E.what(), "", Mask);
   }
   const TZCDirArray& Items = Cask.DirManager()->Items;
-  if (Items.Count() != static_cast<int32_t>(Names.size()) + 1) Fail("items lost on loading", "", Mask);
+  if (Items.Count() != static_cast<int32_t>(Names.size()) + 2) Fail("items lost on loading", "", Mask);
 
   // What the search finds, in order, against the rules item by item.
   std::vector<int32_t> Found;
