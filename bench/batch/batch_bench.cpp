@@ -2,13 +2,16 @@
 // script that writes the same JADs, in the same run.
 //
 //   batch_bench [--jars N] [--runs R] [--tree FOLDER] [--keep] [--no-window] [--core-only]
+//               [--steps] [--stored-folder]
 //
 // The tree (default: a fresh folder under $TMPDIR or /tmp) holds N JARs of 50 KB to 2 MB
 // in nested folders, laid out as the JDK's jar tool writes them: META-INF/ first, then
 // the manifest, classes and resources deflated with data descriptors. Each round removes
 // the JADs, then times the batch core (CollectJars, then MakeJad on each path, without the
 // two waits), the Python script (its own clock, without the interpreter's start-up), and
-// the window's whole run with its waits made instant. Medians are printed.
+// the window's whole run with its waits made instant. Medians are printed. --steps times
+// MakeJad's steps one by one instead; --stored-folder makes a tree whose META-INF/ is
+// stored (a kept tree stays as it was made).
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -32,6 +35,7 @@
 #include "app/main_window.h"
 #include "app/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
+#include "bench/batch/batch_steps.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
@@ -69,10 +73,14 @@ public:
     }
   }
 
-  // A JAR whose size is about Target bytes.
-  void WriteJar(const std::string& Path, size_t Target, int Index) {
+  // A JAR whose size is about Target bytes. The jar tool deflates even the empty META-INF/
+  // with a data descriptor, so its local header never matches the directory's and the
+  // reader's data offset search reads the whole JAR; StoredFolder writes that entry
+  // stored instead, as zip tools do, and the search stops at the first header.
+  void WriteJar(const std::string& Path, size_t Target, int Index, bool StoredFolder) {
     ZipBuilder B;
-    B.Add("META-INF/", "").Directory().Extra(0xCAFE, {}).Flags(0x0800).DateTime(2009, 5, 1, 12, 0, 0);
+    ZipEntry& Folder = B.Add("META-INF/", "").Directory().Extra(0xCAFE, {}).Flags(0x0800).DateTime(2009, 5, 1, 12, 0, 0);
+    if (!StoredFolder) Folder.Deflate().DataDescriptor();
     B.Add("META-INF/MANIFEST.MF", ManifestText(Index)).Deflate().DataDescriptor().Flags(0x0800);
     size_t Written = 600;
     for (int I = 0; Written < Target; ++I) {
@@ -113,7 +121,7 @@ private:
 };
 
 // Nested folders as a phone owner's collection has them, a few other files among the JARs.
-void MakeTree(const std::string& Root, int Jars) {
+void MakeTree(const std::string& Root, int Jars, bool StoredFolder) {
   TCollection C(20240601);
   const char* Genres[] = {"Action", "Arcade", "Puzzle", "RPG", "Racing", "Sport", "Strategy", "Quest"};
   int64_t Bytes = 0;
@@ -123,11 +131,12 @@ void MakeTree(const std::string& Root, int Jars) {
     if (I % 7 == 0) Folder += "/old versions";
     ForceDirectories(Folder);
     const std::string Name = (I % 9 == 0 ? "GAME_" : "Game ") + std::to_string(I) + (I % 9 == 0 ? ".JAR" : ".jar");
-    C.WriteJar(Folder + "/" + Name, C.RandomSize(), I);
+    C.WriteJar(Folder + "/" + Name, C.RandomSize(), I, StoredFolder);
     Bytes += FileSize(Folder + "/" + Name);
     if (I % 10 == 0) WriteWholeFile(Folder + "/readme " + std::to_string(I) + ".txt", "Install the JAD first.\r\n");
   }
-  std::printf("tree: %s, %d JARs, %.1f MB\n", Root.c_str(), Jars, Bytes / 1e6);
+  std::printf("tree: %s, %d JARs, %.1f MB, META-INF/ %s\n", Root.c_str(), Jars, Bytes / 1e6,
+              StoredFolder ? "stored" : "deflated with a descriptor (as jar writes it)");
 }
 
 void Walk(const std::string& Folder, const std::function<void(const std::string&)>& Each) {
@@ -199,7 +208,7 @@ double RunWindow(const std::string& Root) {
 
 int main(int argc, char** argv) {
   int Jars = 1000, Runs = 5;
-  bool Keep = false, Window = true, CoreOnly = false;
+  bool Keep = false, Window = true, CoreOnly = false, StepsOnly = false, StoredFolder = false;
   std::string Tree;
   for (int I = 1; I < argc; ++I) {
     const std::string A = argv[I];
@@ -209,8 +218,12 @@ int main(int argc, char** argv) {
     else if (A == "--keep") Keep = true;
     else if (A == "--no-window") Window = false;
     else if (A == "--core-only") CoreOnly = true;  // for a profiler: the core's rounds alone
+    else if (A == "--steps") StepsOnly = true;
+    else if (A == "--stored-folder") StoredFolder = true;
     else {
-      std::fprintf(stderr, "usage: batch_bench [--jars N] [--runs R] [--tree FOLDER] [--keep] [--no-window] [--core-only]\n");
+      std::fprintf(stderr,
+                   "usage: batch_bench [--jars N] [--runs R] [--tree FOLDER] [--keep] [--no-window] [--core-only]"
+                   " [--steps] [--stored-folder]\n");
       return 2;
     }
   }
@@ -226,11 +239,18 @@ int main(int argc, char** argv) {
   }
   if (!DirectoryExists(Tree) || !Keep) {
     const Clock::time_point Start = Clock::now();
-    MakeTree(Tree, Jars);
+    MakeTree(Tree, Jars, StoredFolder);
     std::printf("made in %.1f s\n", Seconds(Start));
   }
   std::printf("scratch folder: %s\n", ProcessScratchFolder().Path().c_str());
 
+  if (StepsOnly) {
+    TJarList List;
+    CollectJars(Tree, true, List);
+    PrintMakeJadSteps(List, Runs, true);
+    PrintMakeJadSteps(List, Runs, false);
+    return 0;
+  }
   if (CoreOnly) {
     size_t Made = 0;
     for (int R = 0; R < Runs; ++R) {
