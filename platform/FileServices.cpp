@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,34 +58,45 @@ bool WriteAll(int Fd, const unsigned char* P, size_t N) {
   return true;
 }
 
-// Copies everything from In to Out: copy_file_range while the kernel does it, else a
-// 64 KiB buffer.
-bool CopyData(int In, int Out) {
-  bool UseRange = true;
+// Copies everything from In to Out at Out's offset: copy_file_range for a big source
+// while the kernel does it, else a buffer sized to the source. A small file gains nothing
+// from the kernel's copy, and between file systems it only fails first.
+bool CopyData(int In, int Out, int64_t SourceSize) {
+  constexpr int64_t kRangeFrom = 1 << 20, kBuffer = 256 * 1024;
+  for (bool UseRange = SourceSize >= kRangeFrom; UseRange;) {
+    ssize_t N = ::copy_file_range(In, nullptr, Out, nullptr, 1 << 30, 0);
+    if (N > 0) continue;
+    if (N == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF &&
+        errno != EPERM)
+      return false;
+    UseRange = false;  // both offsets still stand where the copied part ends
+  }
+  std::vector<unsigned char> Buf(static_cast<size_t>(std::clamp<int64_t>(SourceSize + 1, 4096, kBuffer)));
   for (;;) {
-    if (UseRange) {
-      ssize_t N = ::copy_file_range(In, nullptr, Out, nullptr, 1 << 30, 0);
-      if (N > 0) continue;
-      if (N == 0) return true;
+    ssize_t N = ::read(In, Buf.data(), Buf.size());
+    if (N < 0) {
       if (errno == EINTR) continue;
-      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF ||
-          errno == EPERM) {
-        UseRange = false;  // both offsets still stand where the copied part ends
-        continue;
-      }
       return false;
     }
-    std::unique_ptr<unsigned char[]> Buf(new unsigned char[256 * 1024]);
-    for (;;) {
-      ssize_t N = ::read(In, Buf.get(), 256 * 1024);
-      if (N < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (N == 0) return true;
-      if (!WriteAll(Out, Buf.get(), static_cast<size_t>(N))) return false;
-    }
+    if (N == 0) return true;
+    if (!WriteAll(Out, Buf.data(), static_cast<size_t>(N))) return false;
   }
+}
+
+// Opens the copy's target for writing from its start: an existing file as it is, else a
+// new one (0666 less umask). Existed tells which.
+int OpenCopyTarget(const std::string& Target, bool FailIfExists, bool& Existed) {
+  Existed = false;
+  if (FailIfExists) return ::open(Target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int Fd = ::open(Target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (Fd >= 0 || errno != ENOENT) {
+    Existed = true;
+    return Fd;
+  }
+  // O_TRUNC only acts on a file that someone else made meanwhile.
+  return ::open(Target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 bool IsLeap(int Y) { return (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0; }
@@ -216,19 +228,27 @@ bool CopyFile(const std::string& Source, const std::string& Target, bool FailIfE
   struct stat SrcSt;
   if (::fstat(In.Get(), &SrcSt) != 0 || S_ISDIR(SrcSt.st_mode)) return false;
 
+  // An existing target is written over in place and cut to length, never truncated to
+  // zero first: ext4 pushes a file truncated to zero to the disk when it is closed.
+  bool Existed = false;
+  TFd Out(OpenCopyTarget(Target, FailIfExists, Existed));
+  if (Out.Get() < 0) return false;
   struct stat TgtSt;
-  if (::stat(Target.c_str(), &TgtSt) == 0) {
-    if (FailIfExists) return false;
-    // Copying a file onto itself would truncate it first.
+  if (Existed) {
+    if (::fstat(Out.Get(), &TgtSt) != 0) return false;
+    // Copying a file onto itself must leave it whole.
     if (TgtSt.st_dev == SrcSt.st_dev && TgtSt.st_ino == SrcSt.st_ino) return false;
     // A read-only target refuses the copy, even for a user whom permissions do not bind
     // (as the read-only attribute does on Windows).
     if (!(TgtSt.st_mode & S_IWUSR)) return false;
   }
-  int Flags = O_WRONLY | O_CREAT | O_CLOEXEC | (FailIfExists ? O_EXCL : O_TRUNC);
-  TFd Out(::open(Target.c_str(), Flags, 0666));
-  if (Out.Get() < 0) return false;
-  if (!CopyData(In.Get(), Out.Get())) return false;
+  const bool Copied = CopyData(In.Get(), Out.Get(), static_cast<int64_t>(SrcSt.st_size));
+  // What was written ends the file, as after a truncating copy, whether it went well or not.
+  if (Existed && S_ISREG(TgtSt.st_mode)) {
+    const off_t End = ::lseek(Out.Get(), 0, SEEK_CUR);
+    if (End < 0 || (End < TgtSt.st_size && ::ftruncate(Out.Get(), End) != 0)) return false;
+  }
+  if (!Copied) return false;
   // Like the original's CopyFile, the copy keeps the source's last-write time.
   struct timespec Times[2];
   Times[0].tv_sec = 0;

@@ -216,6 +216,55 @@ TEST(Files, CopyFileOfReadOnlySourceGivesWritableTarget) {
   EXPECT_EQ(T.Read("app2.jad"), "Manifest-Version: 1.0\r\n");
 }
 
+// An existing target is written over in place: whatever it held before, it ends as the
+// source's bytes exactly, keeps its own permissions and stays the same file.
+TEST(Files, CopyFileOverAnExistingTarget) {
+  const struct {
+    const char* Name;
+    std::string Old, New;
+  } Cases[] = {
+      {"longer before", std::string(5000, 'z'), "Manifest-Version: 1.0\r\n"},
+      {"shorter before", "ab", std::string(70000, 'm')},
+      {"same length", "0123456789", "abcdefghij"},
+      {"empty before", "", "x"},
+      {"empty source", "old text", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTempDir T;
+    std::string S = T.Write("src", C.New);
+    ASSERT_EQ(::chmod(S.c_str(), 0444), 0);
+    std::string D = T.Write("dst", C.Old);
+    ASSERT_EQ(::chmod(D.c_str(), 0620), 0);
+    struct stat Before;
+    ASSERT_EQ(::stat(D.c_str(), &Before), 0);
+    ASSERT_TRUE(CopyFile(S, D, false));
+    EXPECT_EQ(T.Read("dst"), C.New);
+    EXPECT_EQ(ModeOf(D), 0620u);
+    struct stat After;
+    ASSERT_EQ(::stat(D.c_str(), &After), 0);
+    EXPECT_EQ(After.st_ino, Before.st_ino);
+  }
+}
+
+TEST(Files, CopyFileOntoAHardLinkOfItsSource) {
+  TTempDir T;
+  std::string S = T.Write("src", "whole");
+  ASSERT_EQ(::link(S.c_str(), T.File("same").c_str()), 0);
+  EXPECT_FALSE(CopyFile(S, T.File("same"), false));
+  EXPECT_EQ(T.Read("src"), "whole");
+}
+
+// A link that leads nowhere gets its target made, as a plain open for writing does.
+TEST(Files, CopyFileThroughADanglingLink) {
+  TTempDir T;
+  std::string S = T.Write("src", "data");
+  ASSERT_EQ(::symlink(T.File("made").c_str(), T.File("link").c_str()), 0);
+  ASSERT_TRUE(CopyFile(S, T.File("link"), false));
+  EXPECT_EQ(T.Read("made"), "data");
+  EXPECT_TRUE(IsSymlink(T.File("link")));
+}
+
 TEST(Files, CopyFileFailsOnReadOnlyTarget) {
   TTempDir T;
   std::string S = T.Write("src", "new");
