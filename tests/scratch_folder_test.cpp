@@ -115,6 +115,21 @@ TEST(ScratchFolder, ClearEmptiesButNeverFollowsLinks) {
   EXPECT_TRUE(DirectoryExists(P));
 }
 
+// More entries than one read of the listing returns, each a plain file: a JAR with many
+// *.MF items leaves that many.
+TEST(ScratchFolder, ClearRemovesEveryFileOfALongListing) {
+  TTempDir Root;
+  TScratchFolder Folder({Root.Path()});
+  const std::string P = Folder.Path();
+  for (int I = 0; I < 300; ++I) WriteWholeFile(P + "/" + std::string(120, 'a' + I % 26) + std::to_string(I) + ".MF", "x");
+  ::chmod((P + "/" + std::string(120, 'a') + "0.MF").c_str(), 0);
+
+  Folder.Clear();
+  std::vector<TFolderEntry> Entries;
+  ASSERT_TRUE(ListFolder(P, Entries));
+  EXPECT_EQ(Entries.size(), 2u);
+}
+
 TEST(ScratchFolder, FindTakesTheExactNameFirstThenAnyAsciiCase) {
   TTempDir Root;
   TScratchFolder Folder({Root.Path()});
