@@ -59,7 +59,12 @@ private:
   const TJarFound& Found_;
 };
 
-void ShowStatus(TForm1& Form, const std::string& Text) { Form.StatusBar1->setText(QString::fromStdString(Text)); }
+// Painted at once: the one-second waits let no window messages run, and the text set
+// before them is what the frozen window must show.
+void ShowStatus(TForm1& Form, const std::string& Text) {
+  Form.StatusBar1->setText(QString::fromStdString(Text));
+  Form.StatusBar1->repaint();
+}
 
 }  // namespace
 

@@ -333,6 +333,41 @@ TEST_F(Batch, TheEnglishCounter) {
   EXPECT_EQ(Watch->Texts.at(1), "Found : 1");
 }
 
+
+// Records the text of a status bar each time it is painted: what the screen shows.
+class TPaintedTexts : public QObject {
+public:
+  explicit TPaintedTexts(QLabel* Bar) : Bar_(Bar) { Bar_->installEventFilter(this); }
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == Bar_ && Event->type() == QEvent::Paint) Texts.push_back(Bar_->text().toStdString());
+    return false;
+  }
+  std::string OnScreen() const { return Texts.empty() ? std::string() : Texts.back(); }
+  std::vector<std::string> Texts;
+
+private:
+  QLabel* Bar_;
+};
+
+TEST_F(Batch, TheWaitsFreezeTheScreenWithTheListingTextOrTheCounterOnIt) {
+  const std::pair<int, std::vector<std::string>> Cases[] = {
+      {0, {ListingText, ListingText}},
+      {2, {ListingText, "Найдено : 2"}},
+  };
+  for (const auto& [Jars, AtWaits] : Cases) {
+    SCOPED_TRACE(std::to_string(Jars) + " JARs");
+    TTempDir Here;
+    for (int I = 0; I < Jars; ++I) MakeJar(Here.File(std::to_string(I) + ".jar"));
+    Form = std::make_unique<TForm1>();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    TPaintedTexts Painted(Form->StatusBar1);
+    std::vector<std::string> Seen;
+    Form->Wait = [&](int) { Seen.push_back(Painted.OnScreen()); };
+    Run(Here.Path());
+    EXPECT_EQ(Seen, AtWaits);
+  }
+}
 TEST_F(Batch, AnExistingJadIsLeftAloneUnlessReplacing) {
   for (const char* Name : {"a.jar", "b.jar"}) MakeJar(Dir.File(Name));
   TJarList Order;
