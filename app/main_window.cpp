@@ -40,7 +40,7 @@ std::optional<int> TForm1::FormCreate(const std::string& FirstArgument) {
   if (!FirstArgument.empty()) {
     Edit2->setText(QString::fromStdString(FirstArgument));
     try {
-      std::optional<TJadResult> Result = Button3Action();
+      std::optional<TJadResult> Result = Button3Action(FirstArgument);
       Wait(100);
       return ExitStatusFor(Result);
     } catch (const std::exception& Error) {
@@ -59,9 +59,10 @@ TJadResult TForm1::MakeJad(const std::string& Path, bool Replace, std::string& S
   return ::MakeJad(ZipCask1, Memo1, Path, Replace, Status);
 }
 
-std::optional<TJadResult> TForm1::Button3Action() {
+std::optional<TJadResult> TForm1::Button3Action() { return Button3Action(Edit2->text().toStdString()); }
+
+std::optional<TJadResult> TForm1::Button3Action(const std::string& Path) {
   std::optional<TJadResult> Result;
-  const std::string Path = Edit2->text().toStdString();
   if (FileExists(Path)) {
     std::string Status;  // not shown
     Result = MakeJad(Path, CheckBox3->isChecked(), Status);

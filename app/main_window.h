@@ -43,6 +43,9 @@ public:
   // existing file (the answer is its result; none when there is no such file), then
   // StatusBar2 shows DoneText.
   std::optional<TJadResult> Button3Action();
+  // The same on Path, the path that Edit2 shows. The command line's path is taken as its
+  // bytes: a name that is no UTF-8 does not survive Edit2's text.
+  std::optional<TJadResult> Button3Action(const std::string& Path);
 
   // While a JAD creation or a folder run is under way, the commands that start another
   // one are disabled; closing the window or Exit meanwhile ends the program after it.

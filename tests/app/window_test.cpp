@@ -335,6 +335,17 @@ TEST_F(Window, CommandLineWritesTheJadAndEndsWithZero) {
   EXPECT_FALSE(Form->isVisible());
 }
 
+TEST_F(Window, CommandLinePathThatIsNoUtf8IsTakenByteForByte) {
+  // A name from an old archive, in CP1251: the file manager passes its bytes as they are.
+  const std::string Name = "\xE8\xE3\xF0\xE0";
+  const std::string Jar = MakeJar(Name + ".jar");
+  EXPECT_EQ(Form->FormCreate(Jar), 0);
+  ASSERT_TRUE(FileExists(Dir.File(Name + ".jad")));
+  EXPECT_EQ(ReadWholeFile(Dir.File(Name + ".jad")), Manifest + "MIDlet-Jar-Size: " + std::to_string(FileSize(Jar)) +
+                                                        "\r\nMIDlet-Jar-URL: " + Name + ".jar\r\n");
+  EXPECT_TRUE(Prompts.Calls().empty());
+}
+
 TEST_F(Window, CommandLineWithoutSuchFileShowsNothing) {
   EXPECT_EQ(Form->FormCreate(Dir.File("none.jar")), 2);
   EXPECT_TRUE(Prompts.Calls().empty());
