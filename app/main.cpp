@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   int QtArgc = 1;
   char* QtArgv[] = {argv[0], nullptr};
   QApplication App(QtArgc, QtArgv);
+  // No display name: the desktop would append it to every dialog's caption.
   QApplication::setApplicationName("Quillet");
-  QApplication::setApplicationDisplayName("Quillet");
   QApplication::setDesktopFileName("quillet");
   QApplication::setWindowIcon(QIcon::fromTheme("quillet"));
 

@@ -428,6 +428,32 @@ TEST_F(Cli, EncryptedManifestIsSkippedWithoutATerminal) {
   EXPECT_FALSE(FileExists(Dir.File("Enc.jad")));
 }
 
+// With a display, a dialog's caption is its own: the desktop must not be told a display
+// name to append to it ("Password for ... — Quillet", "Information — Quillet").
+TEST_F(Cli, WithADisplayTheDialogsCarryTheirOwnCaptions) {
+  for (const char* Tool : {"/usr/bin/xvfb-run", "/usr/bin/xwininfo", "/usr/bin/xprop"})
+    if (!FileExists(Tool)) GTEST_SKIP() << "no " << Tool;
+  const std::string Jar = EncryptedJar(Dir);
+  Dir.MakeDir("run");
+  // Starts the program, waits for its password dialog, reads the caption the desktop
+  // shows (_NET_WM_NAME), then ends the program.
+  Dir.Write("look.sh",
+            "\"$1\" \"$2\" </dev/null >/dev/null 2>&1 &\n"
+            "pid=$!\n"
+            "for i in $(seq 400); do\n"
+            "  id=$(xwininfo -root -tree | awk '/\"Password for/ {print $1; exit}')\n"
+            "  [ -n \"$id\" ] && break\n"
+            "  sleep 0.05\n"
+            "done\n"
+            "[ -n \"$id\" ] && xprop -id \"$id\" _NET_WM_NAME\n"
+            "kill \"$pid\"; wait \"$pid\"\n");
+  const std::string Line = "cd '" + Dir.Path() + "' && env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR='" +
+                           Dir.File("run") + "' xvfb-run -a -s '-screen 0 800x600x24' sh look.sh '" + Quillet +
+                           "' '" + Jar + "' >caption.txt 2>/dev/null";
+  std::system(Line.c_str());
+  EXPECT_EQ(Dir.Read("caption.txt"), "_NET_WM_NAME(UTF8_STRING) = \"Password for \\\"META-INF/MANIFEST.MF\\\"\"\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
