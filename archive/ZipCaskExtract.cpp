@@ -1,6 +1,5 @@
 // Extraction of matching items: the run over the selected items, the output path and
 // the overwrite rules of each item, and the events that steer both.
-#include <algorithm>
 #include <limits>
 
 #include "archive/ZCExcept.h"
@@ -12,19 +11,6 @@
 #include "platform/Prompts.h"
 
 namespace {
-
-// Item names carry "/"; the relative path that events see carries backslashes.
-std::string RelativePathOf(const std::string& ItemName) {
-  std::string Path = ItemName;
-  std::replace(Path.begin(), Path.end(), '/', '\\');
-  return Path;
-}
-
-std::string FileSystemPath(const std::string& RelativePath) {
-  std::string Path = RelativePath;
-  std::replace(Path.begin(), Path.end(), '\\', '/');
-  return Path;
-}
 
 int32_t ItemDateTime(const TDirItem& Item) {
   return static_cast<int32_t>(static_cast<uint32_t>(Item.ModDate) << 16 | Item.ModTime);
@@ -59,7 +45,7 @@ void TZCBaseArchiver::ProcessSelectedItems(TZCProcessOperation Operation) {
         std::string RelativePath;
         try {
           const std::string ItemName = DirManager_->Items.ItemRef(I).ItemName;
-          RelativePath = RelativePathOf(ItemName);
+          RelativePath = ItemName;  // on Linux the relative path keeps its "/"
           if (!ConfirmProcessFile(RelativePath, Operation)) break;
           std::string Root = BaseDir.empty() ? GetCurrentDir() : BaseDir;
           if (Root.empty()) Root = ".";  // a current folder that has no name any more
@@ -91,12 +77,11 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
   if (!DirManager_ || Index < 0 || Index >= DirManager_->Items.Count()) throw EZCException(16, this);
   const TDirItem Item = DirManager_->Items.GetItem(Index);
   const TZCOptions& Opt = *Options_;
-  std::string Relative = FileSystemPath(RelativePath);
 
   // 1. Output name and folders.
   std::string OutputName;
   if (Opt.CreateDirs) {
-    OutputName = ZCSafeRelativePath(Relative);
+    OutputName = ZCSafeRelativePath(RelativePath);
     bool Made = false;
     try {
       Made = ZCMakeFoldersUnder(DestinationRoot, OutputName);
@@ -104,7 +89,7 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
     }
     if (!Made) throw EZCException(20, this, {DestinationRoot + ZCFolderPart(OutputName)});
   } else {
-    OutputName = ZCFileNamePart(Relative);
+    OutputName = ZCFileNamePart(RelativePath);
   }
 
   // 2. A directory item leaves at most its folder.

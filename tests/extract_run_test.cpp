@@ -84,7 +84,7 @@ TEST_F(ExtractRunTest, EventsOfOneItemWithEveryHandler) {
   Cask.ExtractByMask("*", 63, "");
   EXPECT_EQ(Log.Lines, (std::vector<std::string>{
                            "overall start 0.0",
-                           "confirm META-INF\\MANIFEST.MF",
+                           "confirm META-INF/MANIFEST.MF",
                            "file start META-INF/MANIFEST.MF 0.0",
                            "overwrite MANIFEST.MF -> " + Out + "/MANIFEST.MF",
                            "password META-INF/MANIFEST.MF",
@@ -167,9 +167,9 @@ TEST_F(ExtractRunTest, FailureHandlerActions) {
     int32_t Done;
   };
   const std::vector<Case> Cases = {
-      {fxaIgnore, {"failure 8 dir\\bad.txt", "confirm later.txt", "file start later.txt 0.0", "file process later.txt 0.0",
+      {fxaIgnore, {"failure 8 dir/bad.txt", "confirm later.txt", "file start later.txt 0.0", "file process later.txt 0.0",
                    "overall process 0.0", "file end later.txt 100.0", "overall end 100.0"}, 1},
-      {fxaAbort, {"failure 8 dir\\bad.txt", "overall end 100.0"}, 0},
+      {fxaAbort, {"failure 8 dir/bad.txt", "overall end 100.0"}, 0},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Action);
@@ -193,13 +193,27 @@ TEST_F(ExtractRunTest, FailureHandlerActions) {
       Action = C.Action;
     };
     K.ExtractByMask("*", 63, "");
-    auto At = std::find(L.Lines.begin(), L.Lines.end(), "failure 8 dir\\bad.txt");
+    auto At = std::find(L.Lines.begin(), L.Lines.end(), "failure 8 dir/bad.txt");
     ASSERT_NE(At, L.Lines.end());
     EXPECT_EQ(std::vector<std::string>(At, L.Lines.end()), C.Tail);
     EXPECT_EQ(K.ItemsDone, C.Done);
     EXPECT_EQ(FileExists(D.File("out/later.txt")), C.Action == fxaIgnore);
     EXPECT_TRUE(FileExists(D.File("out/dir/bad.txt")));
   }
+}
+
+// On Linux the relative path keeps its "/" wherever a handler sees it, as the item's
+// name does in the progress reports; a stored backslash has become a "/" on loading.
+TEST_F(ExtractRunTest, HandlersSeeTheRelativePathWithSlashes) {
+  ZipBuilder B;
+  AddDamaged(B, "dir/sub/bad.txt");
+  B.Add("old\\style.txt", "x");
+  Open(B);
+  WatchAll();
+  Cask.ExtractByMask("*", 63, "");
+  EXPECT_EQ(Log.With("confirm"), (std::vector<std::string>{"confirm dir/sub/bad.txt", "confirm old/style.txt"}));
+  EXPECT_EQ(Log.With("failure"), (std::vector<std::string>{"failure 8 dir/sub/bad.txt"}));
+  EXPECT_EQ(Dir.Read("out/old/style.txt"), "x");
 }
 
 TEST_F(ExtractRunTest, RetryStartsTheItemAgainAndCountsItOnce) {
@@ -220,8 +234,8 @@ TEST_F(ExtractRunTest, RetryStartsTheItemAgainAndCountsItOnce) {
     Action = fxaRetry;
   };
   Cask.ExtractByMask("*", 63, "");
-  EXPECT_EQ(Log.With("confirm"), (std::vector<std::string>{"confirm dir\\a.txt", "confirm dir\\a.txt", "confirm b.txt"}));
-  EXPECT_EQ(Log.With("failure"), (std::vector<std::string>{"failure 20 dir\\a.txt"}));
+  EXPECT_EQ(Log.With("confirm"), (std::vector<std::string>{"confirm dir/a.txt", "confirm dir/a.txt", "confirm b.txt"}));
+  EXPECT_EQ(Log.With("failure"), (std::vector<std::string>{"failure 20 dir/a.txt"}));
   EXPECT_EQ(Log.With("file start dir"), (std::vector<std::string>{"file start dir/a.txt 0.0", "file start dir/a.txt 0.0"}));
   EXPECT_EQ(Code, 10);
   EXPECT_EQ(Message, "ZipCask1: Cannot create directory \"" + Out + "/dir/\" - Native error: 00020");
