@@ -58,6 +58,14 @@ void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
   Stream->SetSize(static_cast<int64_t>(Bytes.size()));
 }
 
+// A relative path made absolute against the current folder.
+std::string FullPath(const std::string& Path) {
+  if (Path.empty() || Path[0] == '/') return Path;
+  const std::string Here = GetCurrentDir();
+  if (Here.empty()) return Path;
+  return (Here == "/" ? std::string() : Here) + "/" + Path;
+}
+
 }  // namespace
 
 void ConfigureZipCask(TZipCask& Cask) {
@@ -93,7 +101,8 @@ TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string
   if (HasControlCharacter(JarName))
     throw Exception("Cannot make the JAD of \"" + Visible(Path) + "\": its file name holds a control character");
 
-  const std::string JadPath = JadPathFor(Path);
+  // In full, as the file errors of the load and save steps name it.
+  const std::string JadPath = FullPath(JadPathFor(Path));
   if (FileExists(JadPath) && !Replace) {
     Status = "File exists ";
     return TJadResult::jrExists;

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <map>
@@ -264,6 +265,25 @@ TEST_F(Window, AnErrorEndsTheCommandWithTheDefaultReport) {
   EXPECT_EQ(Form->StatusBar2->text(), Q("Выберите файл..."));  // the command ended before
   EXPECT_FALSE(FileExists(Dir.File("Bad.jad")));
   EXPECT_TRUE(Form->Button3->isEnabled());
+}
+
+// A JAR named by a relative path: the file errors of the later steps still name the JAD
+// in full. The JAD is taken away while MakeJad lets window messages run after the copy.
+TEST_F(Window, FileErrorsAfterTheCopyNameTheJadInFull) {
+  MakeJar("Game.jar");
+  const std::string Before = GetCurrentDir();
+  ASSERT_EQ(::chdir(Dir.Path().c_str()), 0);
+  const std::string Jad = GetCurrentDir() + "/Game.jad";
+  QTimer Thief;
+  QObject::connect(&Thief, &QTimer::timeout, [&] {
+    if (FileExists(Jad) && DeleteFile(Jad)) Thief.stop();
+  });
+  Thief.start(0);
+  Form->Edit2->setText("Game.jar");
+  Form->Button3Click();
+  ::chdir(Before.c_str());
+  EXPECT_EQ(Prompts.Texts(TPromptKind::Error),
+            std::vector<std::string>{"Cannot open file \"" + Jad + "\". No such file or directory."});
 }
 
 // Records whether the starting commands were enabled while the password was asked for.
