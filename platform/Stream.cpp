@@ -96,28 +96,32 @@ int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
 // ---------------------------------------------------------------- TFileStream
 
 TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_(FileName) {
+  // Opened for writing, a folder is refused by open itself.
   if (Mode == fmCreate) {
     Fd_ = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (Fd_ < 0) throw EFCreateError(CreateErrorText(FileName, errno));
-  } else {
-    int Flags;
-    switch (Mode & 3) {
-      case 0: Flags = O_RDONLY; break;
-      case 1: Flags = O_WRONLY; break;
-      case 2: Flags = O_RDWR; break;
-      default: throw EFOpenError(OpenErrorText(FileName, EINVAL));
-    }
-    Fd_ = ::open(FileName.c_str(), Flags | O_CLOEXEC);
-    if (Fd_ < 0) throw EFOpenError(OpenErrorText(FileName, errno));
+    Size_ = 0;
+    return;
   }
+  int Flags;
+  switch (Mode & 3) {
+    case 0: Flags = O_RDONLY; break;
+    case 1: Flags = O_WRONLY; break;
+    case 2: Flags = O_RDWR; break;
+    default: throw EFOpenError(OpenErrorText(FileName, EINVAL));
+  }
+  Fd_ = ::open(FileName.c_str(), Flags | O_CLOEXEC);
+  if (Fd_ < 0) throw EFOpenError(OpenErrorText(FileName, errno));
+  if (Flags != O_RDONLY) return;
   // A folder is no file to stream (Windows refuses to open one as a file, too).
   struct stat St;
-  if (::fstat(Fd_, &St) == 0 && S_ISDIR(St.st_mode)) {
+  if (::fstat(Fd_, &St) != 0) return;
+  if (S_ISDIR(St.st_mode)) {
     ::close(Fd_);
     Fd_ = -1;
-    if (Mode == fmCreate) throw EFCreateError(CreateErrorText(FileName, EISDIR));
     throw EFOpenError(OpenErrorText(FileName, EISDIR));
   }
+  Size_ = static_cast<int64_t>(St.st_size);
 }
 
 TFileStream::~TFileStream() {
@@ -136,32 +140,47 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
   // 1. What the read-ahead already holds.
   if (BufLen_ > 0 && Pos_ >= BufStart_ && Pos_ < BufStart_ + BufLen_) {
     int64_t N = std::min(Count, BufStart_ + BufLen_ - Pos_);
-    std::memcpy(Out, Buf_.data() + (Pos_ - BufStart_), static_cast<size_t>(N));
+    std::memcpy(Out, Buf_.get() + (Pos_ - BufStart_), static_cast<size_t>(N));
     Pos_ += N;
     Done += N;
     if (Done == Count) return Done;
   }
-  int64_t Rest = Count - Done;
-  if (Rest >= kReadAhead) {
-    // 2a. A large read goes straight to the caller's buffer.
-    int64_t N = PReadAll(Fd_, Out + Done, Rest, Pos_);
-    if (N > 0) {
-      Pos_ += N;
-      Done += N;
+  // 2. The bytes the file is known to hold from here: read up to there, never asking for
+  // more, so that no call is spent on finding the end.
+  if (Size_ < 0) Size();
+  const int64_t Rest = Count - Done;
+  const int64_t Known = Size_ < 0 ? Rest : std::clamp<int64_t>(Size_ - Pos_, 0, Rest);
+  if (Known > 0) {
+    int64_t Got;
+    if (Known >= kReadAhead) {
+      // 2a. A large read goes straight to the caller's buffer.
+      Got = std::max<int64_t>(PReadAll(Fd_, Out + Done, Known, Pos_), 0);
+    } else {
+      // 2b. A small read refills the read-ahead from the position.
+      const int64_t Fill = Size_ < 0 ? kReadAhead : std::min(kReadAhead, Size_ - Pos_);
+      if (BufCapacity_ < Fill) {
+        Buf_.reset(new unsigned char[static_cast<size_t>(kReadAhead)]);
+        BufCapacity_ = kReadAhead;
+      }
+      DropReadBuffer();
+      const int64_t N = PReadAll(Fd_, Buf_.get(), Fill, Pos_);
+      if (N <= 0) return Done;
+      BufStart_ = Pos_;
+      BufLen_ = N;
+      Got = std::min(Known, N);
+      std::memcpy(Out + Done, Buf_.get(), static_cast<size_t>(Got));
     }
-    return Done;
+    Pos_ += Got;
+    Done += Got;
+    if (Got < Known || Done == Count) return Done;
   }
-  // 2b. A small read refills the read-ahead from the position.
-  if (Buf_.size() < static_cast<size_t>(kReadAhead)) Buf_.resize(static_cast<size_t>(kReadAhead));
-  DropReadBuffer();
-  int64_t N = PReadAll(Fd_, Buf_.data(), kReadAhead, Pos_);
-  if (N <= 0) return Done;
-  BufStart_ = Pos_;
-  BufLen_ = N;
-  int64_t Take = std::min(Rest, N);
-  std::memcpy(Out + Done, Buf_.data(), static_cast<size_t>(Take));
-  Pos_ += Take;
-  Done += Take;
+  // 3. Past the known end the file itself answers: it may have grown.
+  const int64_t N = PReadAll(Fd_, Out + Done, Count - Done, Pos_);
+  if (N > 0) {
+    Pos_ += N;
+    Done += N;
+    if (Size_ >= 0) Size_ = std::max(Size_, Pos_);
+  }
   return Done;
 }
 
@@ -174,9 +193,10 @@ int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
     if (BufLen_ > 0) {
       int64_t Lo = std::max(Pos_, BufStart_);
       int64_t Hi = std::min(Pos_ + N, BufStart_ + BufLen_);
-      if (Lo < Hi) std::memcpy(Buf_.data() + (Lo - BufStart_), In + (Lo - Pos_), static_cast<size_t>(Hi - Lo));
+      if (Lo < Hi) std::memcpy(Buf_.get() + (Lo - BufStart_), In + (Lo - Pos_), static_cast<size_t>(Hi - Lo));
     }
     Pos_ += N;
+    if (Size_ >= 0) Size_ = std::max(Size_, Pos_);
   }
   return std::max<int64_t>(N, 0);
 }
@@ -200,13 +220,16 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 }
 
 int64_t TFileStream::Size() {
+  if (Size_ >= 0) return Size_;
   struct stat St;
   if (::fstat(Fd_, &St) != 0) return -1;
-  return static_cast<int64_t>(St.st_size);
+  Size_ = static_cast<int64_t>(St.st_size);
+  return Size_;
 }
 
 void TFileStream::SetSize(int64_t NewSize) {
   if (NewSize < 0 || ::ftruncate(Fd_, static_cast<off_t>(NewSize)) != 0) throw EWriteError();
+  Size_ = NewSize;
   if (BufLen_ > 0) {
     if (NewSize <= BufStart_) DropReadBuffer();
     else if (NewSize < BufStart_ + BufLen_) BufLen_ = NewSize - BufStart_;

@@ -1,6 +1,7 @@
 #pragma once
 // Byte streams: TStream, TFileStream (16-bit open modes), TMemoryStream.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,13 @@ private:
   void DropReadBuffer();
   std::string FileName_;
   int Fd_ = -1;
-  int64_t Pos_ = 0;                 // logical position
-  std::vector<unsigned char> Buf_;  // read-ahead of the bytes at [BufStart_, BufStart_+BufLen_)
+  int64_t Pos_ = 0;  // logical position
+  // The file's length as this stream last learnt it (-1: not yet asked), kept up to date
+  // by its own writes: the reader asks for it at every step, and each fstat is a system
+  // call. Reads past it still ask the file, which may have grown.
+  int64_t Size_ = -1;
+  std::unique_ptr<unsigned char[]> Buf_;  // read-ahead of the bytes at [BufStart_, BufStart_+BufLen_)
+  int64_t BufCapacity_ = 0;
   int64_t BufStart_ = 0;
   int64_t BufLen_ = 0;
 };

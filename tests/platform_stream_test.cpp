@@ -89,6 +89,34 @@ TEST(Stream, FolderIsNoFile) {
   TTempDir T;
   EXPECT_THROW(TFileStream(T.Path(), fmOpenRead), EFOpenError);
   EXPECT_THROW(TFileStream(T.Path(), fmCreate), EFCreateError);
+  for (uint16_t Mode : {uint16_t(fmOpenRead | fmShareDenyNone), uint16_t(fmOpenWrite), uint16_t(0x22)}) {
+    try {
+      TFileStream F(T.Path(), Mode);
+      ADD_FAILURE() << "mode " << Mode << " opened a folder";
+    } catch (const EFOpenError& E) {
+      EXPECT_EQ(E.Message, "Cannot open file \"" + T.Path() + "\". Is a directory") << Mode;
+    }
+  }
+}
+
+// The stream keeps the length it learnt, but a read past it still asks the file: bytes
+// that another writer appended meanwhile are read, and the length follows.
+TEST(Stream, ReadsPastTheKnownEndSeeAFileThatGrew) {
+  TTempDir T;
+  std::string P = T.Write("grows.bin", "first");
+  TFileStream F(P, fmOpenRead);
+  EXPECT_EQ(F.Size(), 5);
+  {
+    TFileStream Appender(P, fmOpenWrite);
+    Appender.Seek(0, TSeekOrigin::soEnd);
+    Appender.WriteBuffer(" second", 7);
+  }
+  std::string Got(20, '\0');
+  ASSERT_EQ(F.Read(Got.data(), 20), 12);
+  EXPECT_EQ(Got.substr(0, 12), "first second");
+  EXPECT_EQ(F.Size(), 12);
+  char C;
+  EXPECT_EQ(F.Read(&C, 1), 0);
 }
 
 TEST(Stream, ReadOnlyFileOpensWithMode40) {
