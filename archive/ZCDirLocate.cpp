@@ -5,6 +5,9 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "archive/ZCDirRead.h"
 #include "archive/ZCDirectory.h"
 #include "archive/ZCExcept.h"
@@ -14,6 +17,36 @@ namespace {
 constexpr int64_t kChunk = 65535;
 constexpr int64_t kFirstChunk = 512;
 constexpr int64_t kOverlap = 4;  // a signature cut by a chunk's end is seen in the next one
+
+// The first 50 4B 03 04 that starts in [P, End - 3), or End.
+const uint8_t* NextLocalSignature(const uint8_t* P, const uint8_t* End) {
+#if defined(__SSE2__)
+  // Deflated data holds a 0x50 every 256 bytes or so but "PK" only every 64 KiB: both
+  // bytes tested at 64 places in one step skip nearly all of it (most JARs are read whole
+  // here, since their first local header never matches its directory entry).
+  const __m128i First = _mm_set1_epi8(0x50), Second = _mm_set1_epi8(0x4B);
+  auto Pairs = [&](const uint8_t* At) {
+    const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+    const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + 1));
+    return _mm_and_si128(_mm_cmpeq_epi8(A, First), _mm_cmpeq_epi8(B, Second));
+  };
+  auto Bits = [](__m128i M) { return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(M))); };
+  for (; End - P >= 65; P += 64) {
+    const __m128i M0 = Pairs(P), M1 = Pairs(P + 16), M2 = Pairs(P + 32), M3 = Pairs(P + 48);
+    if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(M0, M1), _mm_or_si128(M2, M3)))) continue;
+    for (uint64_t Mask = Bits(M0) | Bits(M1) << 16 | Bits(M2) << 32 | Bits(M3) << 48; Mask; Mask &= Mask - 1) {
+      const uint8_t* Q = P + __builtin_ctzll(Mask);
+      if (End - Q >= 4 && Q[2] == 0x03 && Q[3] == 0x04) return Q;
+    }
+  }
+#endif
+  for (; End - P >= 4; ++P) {
+    P = static_cast<const uint8_t*>(std::memchr(P, 0x50, static_cast<size_t>(End - P - 3)));
+    if (!P) return End;
+    if (P[1] == 0x4B && P[2] == 0x03 && P[3] == 0x04) return P;
+  }
+  return End;
+}
 
 // Scans forward from Start in chunks for 50 4B 03 04 and hands every match's position to
 // Accept until it answers true. The answer is that position, or -1.
@@ -31,15 +64,10 @@ int64_t ScanForLocalSignature(TStream& Stream, int64_t Start, const std::functio
     ZCSeekTo(Stream, ChunkStart);
     int64_t Got = Stream.Read(Chunk.data(), Want);
     if (Got <= 0) break;
-    // memchr finds each 0x50 many bytes at a time: most JARs are read whole here, since
-    // their first local header never matches its directory entry.
     const uint8_t* Base = Chunk.data();
     const uint8_t* End = Base + Got;
-    for (const uint8_t* P = Base; End - P >= 4; ++P) {
-      P = static_cast<const uint8_t*>(std::memchr(P, 0x50, static_cast<size_t>(End - P - 3)));
-      if (!P) break;
-      if (P[1] == 0x4B && P[2] == 0x03 && P[3] == 0x04 && Accept(ChunkStart + (P - Base))) return ChunkStart + (P - Base);
-    }
+    for (const uint8_t* P = Base; (P = NextLocalSignature(P, End)) != End; ++P)
+      if (Accept(ChunkStart + (P - Base))) return ChunkStart + (P - Base);
     int64_t Next = ChunkStart + Got - kOverlap;
     if (Next <= ChunkStart) break;
     ChunkStart = Next;

@@ -90,6 +90,35 @@ TEST(DirectoryManager, SearchesLeaveTheStreamWhereItWas) {
   EXPECT_EQ(S.Position(), 7);
 }
 
+// The signature is found wherever it lies: at every offset, across the chunks' ends and
+// among look-alikes ("P" everywhere, "PK" pairs, "PK\3" without the 4), and never one that
+// starts before the search or leaves no room for a header.
+TEST(DirectoryManager, LocalSignatureSearchFindsEveryPlacement) {
+  const struct {
+    const char* Name;
+    std::string Unit;
+  } Fillers[] = {{"zeros", std::string(1, '\0')}, {"P", "P"}, {"PK", "PK"}, {"PK3", std::string("PK\x03", 3)},
+                 {"PK4 shifted", std::string("KP\x04", 3)}};
+  const int64_t Size = 3000;
+  for (const auto& F : Fillers) {
+    SCOPED_TRACE(F.Name);
+    std::string Background;
+    while (static_cast<int64_t>(Background.size()) < Size) Background += F.Unit;
+    Background.resize(static_cast<size_t>(Size));
+    for (int64_t At = 0; At + 4 <= Size; ++At) {
+      std::string Bytes = Background;
+      Bytes.replace(static_cast<size_t>(At), 4, std::string("PK\x03\x04", 4));
+      TMemoryStream S;
+      S.WriteBuffer(Bytes.data(), Size);
+      TZCDirManager D(S, true);
+      const int64_t Room = At + static_cast<int64_t>(TLocalHeader::Size) <= Size ? At : -1;
+      ASSERT_EQ(D.FindLocalHeader(0), Room) << "at " << At;
+      ASSERT_EQ(D.FindLocalHeader(At), Room) << "at " << At;
+      ASSERT_EQ(D.FindLocalHeader(At + 1), -1) << "at " << At;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- the item array
 
 TDirItem Named(const std::string& Name) {
