@@ -48,11 +48,15 @@ const uint8_t* NextLocalSignature(const uint8_t* P, const uint8_t* End) {
   return End;
 }
 
-// Scans forward from Start in chunks for 50 4B 03 04 and hands every match's position to
-// Accept until it answers true. The answer is that position, or -1.
+// What a search is handed for each signature found: its position, and the bytes from
+// there to the end of the chunk that holds it (Available of them, 4 at least).
+using TCandidate = std::function<bool(int64_t At, const uint8_t* Bytes, int64_t Available)>;
+
+// Scans forward from Start in chunks for 50 4B 03 04 and hands every match to Accept
+// until it answers true. The answer is that position, or -1.
 // Chunks start small and double up to kChunk: a search that ends near its start (the
 // rebuild runs one per signature) then costs what it reads, not a whole chunk.
-int64_t ScanForLocalSignature(TStream& Stream, int64_t Start, const std::function<bool(int64_t)>& Accept) {
+int64_t ScanForLocalSignature(TStream& Stream, int64_t Start, const TCandidate& Accept) {
   int64_t Size = Stream.Size();
   std::vector<uint8_t> Chunk;
   int64_t ChunkLength = kFirstChunk;
@@ -67,7 +71,7 @@ int64_t ScanForLocalSignature(TStream& Stream, int64_t Start, const std::functio
     const uint8_t* Base = Chunk.data();
     const uint8_t* End = Base + Got;
     for (const uint8_t* P = Base; (P = NextLocalSignature(P, End)) != End; ++P)
-      if (Accept(ChunkStart + (P - Base))) return ChunkStart + (P - Base);
+      if (Accept(ChunkStart + (P - Base), P, End - P)) return ChunkStart + (P - Base);
     int64_t Next = ChunkStart + Got - kOverlap;
     if (Next <= ChunkStart) break;
     ChunkStart = Next;
@@ -117,13 +121,17 @@ void TZCDirManager::FindDataOffset(int64_t Position) {
   // candidate whose name would run past the end still goes there, to raise as it must.
   const TDirItem& First = Items.ItemRef(0);
   const int64_t Size = Stream.Size();
-  auto Accept = [&](int64_t At) {
+  auto Accept = [&](int64_t At, const uint8_t* Bytes, int64_t Available) {
     uint8_t Fixed[TLocalHeader::Size];
     const auto FixedSize = static_cast<int64_t>(TLocalHeader::Size);
-    if (Size - At >= FixedSize && Stream.Seek(At, TSeekOrigin::soBeginning) == At &&
-        Stream.Read(Fixed, FixedSize) == FixedSize) {
+    // The chunk holds the fixed part but where a chunk's end cuts it.
+    const uint8_t* Header = Available >= FixedSize ? Bytes : nullptr;
+    if (!Header && Size - At >= FixedSize && Stream.Seek(At, TSeekOrigin::soBeginning) == At &&
+        Stream.Read(Fixed, FixedSize) == FixedSize)
+      Header = Fixed;
+    if (Header) {
       TLocalHeader Local;
-      Local.Read(Fixed);
+      Local.Read(Header);
       if (At + FixedSize + Local.NameLength <= Size && !SameFixedFields(Local, First)) return false;
     }
     return MatchesFirstItem(At);
@@ -150,7 +158,7 @@ bool TZCDirManager::MatchesFirstItem(int64_t Position) {
 
 int64_t TZCDirManager::FindLocalHeader(int64_t Start) {
   TKeepPosition Keep(Stream);
-  int64_t Found = ScanForLocalSignature(Stream, Start, [](int64_t) { return true; });
+  int64_t Found = ScanForLocalSignature(Stream, Start, [](int64_t, const uint8_t*, int64_t) { return true; });
   if (Found < 0 || Stream.Size() - Found < static_cast<int64_t>(TLocalHeader::Size)) return -1;
   return Found;
 }

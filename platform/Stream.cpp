@@ -152,8 +152,9 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
   const int64_t Known = Size_ < 0 ? Rest : std::clamp<int64_t>(Size_ - Pos_, 0, Rest);
   if (Known > 0) {
     int64_t Got;
-    if (Known >= kReadAhead) {
-      // 2a. A large read goes straight to the caller's buffer.
+    if (Known >= kReadAhead / 2) {
+      // 2a. A large read goes straight to the caller's buffer: the reader's 65,535-byte
+      // chunks would only be copied twice through the read-ahead.
       Got = std::max<int64_t>(PReadAll(Fd_, Out + Done, Known, Pos_), 0);
     } else {
       // 2b. A small read refills the read-ahead from the position.

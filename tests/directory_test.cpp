@@ -484,6 +484,37 @@ TEST_P(DirectoryLoads, AsExpected) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, DirectoryLoads, testing::ValuesIn(LoadCases()),
                          [](const testing::TestParamInfo<TLoadCase>& I) { return I.param.Name; });
 
+// The data offset search reads chunks that end at 512, 1532 and 3576 bytes: the first
+// item's local header is found wherever a chunk's end cuts it, and so are the headers of
+// other items, which are passed over.
+TEST(DirectoryDataOffset, FirstHeaderCutByAChunksEnd) {
+  for (int Stub : {470, 480, 482, 483, 490, 500, 507, 508, 509, 510, 530, 1490, 1502, 1503, 1515, 1528, 1529,
+                   1530, 3540, 3546, 3547, 3560, 3573}) {
+    SCOPED_TRACE(Stub);
+    ZipBuilder B;
+    B.Prefix(std::string(static_cast<size_t>(Stub), 'x'));
+    B.Add("a.txt", "hello");
+    B.Add("b.txt", "world");
+    TFixture F = Built(B);
+    std::unique_ptr<TLoaded> L;
+    ASSERT_NO_THROW(L = Load(F.Bytes));
+    EXPECT_EQ(L->Dir->DataOffset, Stub);
+    EXPECT_EQ(L->Dir->Items.ItemRef(0).LocalHeaderOffset, F.Offsets.Entries[0].Local);
+    EXPECT_EQ(L->Dir->Items.ItemRef(1).LocalHeaderOffset, F.Offsets.Entries[1].Local);
+  }
+  // Descriptors: every local header is passed over, whichever chunk holds it.
+  for (int Stub : {482, 490, 1503, 1515}) {
+    SCOPED_TRACE(Stub);
+    ZipBuilder B;
+    B.Prefix(std::string(static_cast<size_t>(Stub), 'x'));
+    for (int I = 0; I < 40; ++I) B.Add("f" + std::to_string(I) + ".txt", std::string(I * 7, 'q')).Deflate().DataDescriptor();
+    TFixture F = Built(B);
+    std::unique_ptr<TLoaded> L;
+    ASSERT_NO_THROW(L = Load(F.Bytes));
+    EXPECT_EQ(L->Dir->DataOffset, 0);
+  }
+}
+
 // ---------------------------------------------------------------- failures
 
 constexpr int kReadError = -1;  // the platform's "Stream read error"
