@@ -258,11 +258,8 @@ bool CopyFile(const std::string& Source, const std::string& Target, bool FailIfE
   return Out.Close();
 }
 
-bool DeleteFile(const std::string& Path) {
-  struct stat St;
-  if (Path.empty() || ::lstat(Path.c_str(), &St) != 0 || S_ISDIR(St.st_mode)) return false;
-  return ::unlink(Path.c_str()) == 0;
-}
+// Linux's unlink refuses a folder by itself (EISDIR), and removes a link, not its target.
+bool DeleteFile(const std::string& Path) { return !Path.empty() && ::unlink(Path.c_str()) == 0; }
 
 bool RemoveDir(const std::string& Path) { return !Path.empty() && ::rmdir(Path.c_str()) == 0; }
 
