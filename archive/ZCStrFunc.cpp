@@ -135,6 +135,16 @@ bool MatchesMask(const char* Name, const char* Mask) {
     }
   }
 
+  // One star in front of a plain tail ("*.MF", the mask every JAD uses): the walk below
+  // can only end with the tail against the name's last bytes.
+  if (M.size() > 1 && M[0] == '*' && M.find_first_of("*?", 1) == std::string_view::npos) {
+    const size_t Tail = M.size() - 1;
+    if (N < Tail) return false;
+    for (size_t K = 0; K < Tail; ++K)
+      if (!SameCharNoCase(static_cast<uint8_t>(Name[N - Tail + K]), static_cast<uint8_t>(M[1 + K]))) return false;
+    return true;
+  }
+
   // For the mask column J+1 (Next) and J (Cur), over name positions I = 0..N:
   //   Walk[I]: the answer of the loop standing at (I, J), without the call-start "*.*" rule;
   //   AnyCall[I]: some call started at (K, J) with I <= K < N matches.

@@ -176,6 +176,17 @@ TEST(MatcherTurkishTest, SameAnswersAsTheRecursion) {
   ExpectSameAsRecursion(777, 100000);
 }
 
+// A star and a plain tail, as "*.MF" is: every tail against names around its length.
+TEST_F(MatcherTest, StarAndPlainTailSameAsTheRecursion) {
+  std::mt19937 Rng(5);
+  for (int R = 0; R < 50000; ++R) {
+    const std::string Name = RandomText(Rng, "aAbBiI./", 6);
+    const std::string Mask = "*" + RandomText(Rng, "aAbBiI./", 3);
+    ASSERT_EQ(MatchesMask(Name.c_str(), Mask.c_str()), RecursiveMatch(Name.c_str(), Mask.c_str()))
+        << "name \"" << Name << "\" mask \"" << Mask << "\"";
+  }
+}
+
 // Many stars against a long name: the answers, in a time a test can wait for.
 TEST_F(MatcherTest, ManyStarsLongName) {
   const std::string Name(250, 'a');
