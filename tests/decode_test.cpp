@@ -529,12 +529,18 @@ def wait_for(word):
 for _ in range(2):
     wait_for(b'password')
     os.write(fd, sys.argv[2].encode() + b'\n')
-while True:
+# Read until zipcloak ends; a prompt nobody answers must not hang the suite.
+end = time.time() + 60
+while time.time() < end:
+    if not select.select([fd], [], [], 0.2)[0]:
+        continue
     try:
         if not os.read(fd, 1024):
             break
     except OSError:
         break
+else:
+    os.kill(pid, 9)
 sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
 )";
 

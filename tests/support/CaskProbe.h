@@ -78,7 +78,8 @@ inline std::string NoiseBytes(size_t Count, uint32_t Seed = 12345) {
 // Runs a shell command; the answer is its exit status (-1 when it could not start), and
 // its standard output and error go to Output when given.
 inline int RunShell(const std::string& Command, std::string* Output = nullptr) {
-  FILE* P = ::popen((Command + " 2>&1").c_str(), "r");
+  // Never the terminal as input: a tool that prompts must not wait on the person.
+  FILE* P = ::popen(("(" + Command + ") </dev/null 2>&1").c_str(), "r");
   if (!P) return -1;
   char Buf[4096];
   size_t N;
