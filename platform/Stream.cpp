@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int64_t kReadAhead = 64 * 1024;     // read-ahead buffer size
+constexpr int64_t kReadAhead = 64 * 1024;     // the read-ahead's largest refill
+constexpr int64_t kFirstFill = 8 * 1024;      // a refill that does not go on from the last one
 constexpr int64_t kCopyChunk = 64 * 1024;     // CopyFrom's chunk
 constexpr int64_t kMaxTransfer = 0x40000000;  // one system call moves at most 1 GiB
 
@@ -152,13 +153,18 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
   const int64_t Known = Size_ < 0 ? Rest : std::clamp<int64_t>(Size_ - Pos_, 0, Rest);
   if (Known > 0) {
     int64_t Got;
-    if (Known >= kReadAhead / 2) {
+    if (Count >= kReadAhead / 2) {
       // 2a. A large read goes straight to the caller's buffer: the reader's 65,535-byte
       // chunks would only be copied twice through the read-ahead.
       Got = std::max<int64_t>(PReadAll(Fd_, Out + Done, Known, Pos_), 0);
     } else {
-      // 2b. A small read refills the read-ahead from the position.
-      const int64_t Fill = Size_ < 0 ? kReadAhead : std::min(kReadAhead, Size_ - Pos_);
+      // 2b. A small read refills the read-ahead from the position: a little where the
+      // reads jump (the reader looks at both ends of every archive, and at a few hundred
+      // bytes of each), doubling while they go on where the last refill ended.
+      const bool Onward = BufLen_ > 0 && Pos_ == BufStart_ + BufLen_;
+      NextFill_ = Onward ? std::min(NextFill_ * 2, kReadAhead) : kFirstFill;
+      int64_t Fill = std::max(NextFill_, Known);
+      if (Size_ >= 0) Fill = std::min(Fill, Size_ - Pos_);
       if (BufCapacity_ < Fill) {
         Buf_.reset(new unsigned char[static_cast<size_t>(kReadAhead)]);
         BufCapacity_ = kReadAhead;

@@ -69,6 +69,7 @@ private:
   int64_t BufCapacity_ = 0;
   int64_t BufStart_ = 0;
   int64_t BufLen_ = 0;
+  int64_t NextFill_ = 0;  // the last refill's length
 };
 
 class TMemoryStream : public TStream {

@@ -232,6 +232,11 @@ TEST(Stream, BufferedReadsSeeksAndWritesAgreeWithModel) {
       {Truncate, 200000}, {SeekBeg, 199990}, {Read, 100},     {SeekBeg, 199000}, {Read, 5},
       {Truncate, 199002}, {SeekBeg, 198998}, {Read, 10},      {SeekEnd, 4},     {Write, 3},
       {SeekBeg, 198990}, {Read, 100},       {SeekBeg, 0},     {Read, 250000},
+      // Small reads on and on, so that the refills grow; then a large read that starts in
+      // the read-ahead and ends beyond it.
+      {SeekBeg, 1000},   {Read, 3000},      {Read, 3000},     {Read, 3000},     {Read, 3000},
+      {Read, 9000},      {Read, 9000},      {Read, 20000},    {Read, 20000},    {Read, 40000},
+      {SeekBeg, 30},     {Read, 8},         {Read, 40000},    {Write, 7},       {Read, 3},
   };
   unsigned Seed = 100;
   for (size_t I = 0; I < Steps.size(); ++I) {
