@@ -1,5 +1,5 @@
 #pragma once
-// Writing values of a Desktop Entry file (freedesktop.org Desktop Entry Specification):
+// Writing values of a Desktop Entry file (the freedesktop.org Desktop Entry format):
 // the escapes of a string value and the quoting of an Exec argument.
 #include <string>
 

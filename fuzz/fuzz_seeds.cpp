@@ -1,4 +1,4 @@
-// Writes the seed inputs that the ZIP builder makes: archives for fuzz_open and
+// Writes the starting inputs that the ZIP builder makes: archives for fuzz_open and
 // fuzz_extract (first folder) and name/mask sets for fuzz_match (second folder).
 // scripts/fuzz.sh puts them beside the shared corpus and JARs from the jar tool.
 #include <cstdio>

@@ -44,9 +44,9 @@ fi
 
 for t in "${targets[@]}"; do
   case $t in
-    fuzz_match) maxlen=8192 timeout=10 seed=$seeds/match ;;
-    fuzz_extract) maxlen=16384 timeout=30 seed=$seeds/zip ;;
-    *) maxlen=16384 timeout=10 seed=$seeds/zip ;;
+    fuzz_match) maxlen=8192 timeout=10 start=$seeds/match ;;
+    fuzz_extract) maxlen=16384 timeout=30 start=$seeds/zip ;;
+    *) maxlen=16384 timeout=10 start=$seeds/zip ;;
   esac
   corpus=$root/fuzz/corpus/$t
   mkdir -p "$corpus" "$work/new-$t" "$work/artifacts"
@@ -54,7 +54,7 @@ for t in "${targets[@]}"; do
   # One worker process at a time; a finding is saved in $work/artifacts and fuzzing goes on.
   (cd "$work" && nice -n 15 "$bin/$t" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -max_total_time="$secs" -max_len=$maxlen -timeout=$timeout -rss_limit_mb=2048 \
-    -artifact_prefix="$work/artifacts/$t-" "$work/new-$t" "$corpus" "$seed" >"$work/$t.log" 2>&1) || true
+    -artifact_prefix="$work/artifacts/$t-" "$work/new-$t" "$corpus" "$start" >"$work/$t.log" 2>&1) || true
   grep -E '^#[0-9]+: cov' "$work/$t.log" | tail -1 || true
   grep -E '^(INFO: fuzzed for|INFO: exiting)' "$work/$t.log" || true
   found=$(ls "$work/artifacts" | grep -c "^$t-" || true)
@@ -66,7 +66,7 @@ for t in "${targets[@]}"; do
   rm -rf "$merged" && mkdir -p "$merged"
   cp "$corpus"/regress-* "$merged/" 2>/dev/null || true
   (cd "$work" && nice -n 15 "$bin/$t" -merge=1 -use_counters=0 -max_len=$maxlen -timeout=$timeout -rss_limit_mb=2048 \
-    "$merged" "$corpus" "$work/new-$t" "$seed" >"$work/merge-$t.log" 2>&1) || { echo "merge failed: $work/merge-$t.log"; exit 1; }
+    "$merged" "$corpus" "$work/new-$t" "$start" >"$work/merge-$t.log" 2>&1) || { echo "merge failed: $work/merge-$t.log"; exit 1; }
   find "$corpus" -maxdepth 1 -type f -delete
   cp "$merged"/* "$corpus/"
   echo "   corpus: $(ls "$corpus" | wc -l) files, $(du -sk "$corpus" | cut -f1) KiB"

@@ -150,8 +150,8 @@ std::string RandomText(std::mt19937& Rng, const std::string& Alphabet, size_t Ma
 }
 
 // Many short names and masks, the fast matcher against the recursion.
-void ExpectSameAsRecursion(uint32_t Seed, int Rounds) {
-  std::mt19937 Rng(Seed);
+void ExpectSameAsRecursion(uint32_t Key, int Rounds) {
+  std::mt19937 Rng(Key);
   const std::string NameBytes = "aAbBiI./";
   const std::string MaskBytes = "aAbBiI./**?";
   int Matches = 0;

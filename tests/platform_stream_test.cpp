@@ -23,9 +23,9 @@ std::string ReadAll(TStream& S) {
   return R;
 }
 
-std::string Pattern(size_t N, unsigned Seed = 1) {
+std::string Pattern(size_t N, unsigned Key = 1) {
   std::string R(N, '\0');
-  std::mt19937 G(Seed);
+  std::mt19937 G(Key);
   for (auto& C : R) C = static_cast<char>(G() & 0xFF);
   return R;
 }
@@ -238,7 +238,7 @@ TEST(Stream, BufferedReadsSeeksAndWritesAgreeWithModel) {
       {Read, 9000},      {Read, 9000},      {Read, 20000},    {Read, 20000},    {Read, 40000},
       {SeekBeg, 30},     {Read, 8},         {Read, 40000},    {Write, 7},       {Read, 3},
   };
-  unsigned Seed = 100;
+  unsigned Key = 100;
   for (size_t I = 0; I < Steps.size(); ++I) {
     const Step& S = Steps[I];
     SCOPED_TRACE("step " + std::to_string(I));
@@ -252,7 +252,7 @@ TEST(Stream, BufferedReadsSeeksAndWritesAgreeWithModel) {
         break;
       }
       case Write: {
-        std::string Data = Pattern(static_cast<size_t>(S.Arg), Seed++);
+        std::string Data = Pattern(static_cast<size_t>(S.Arg), Key++);
         F.WriteBuffer(Data.data(), S.Arg);
         if (Model.size() < static_cast<size_t>(Pos + S.Arg)) Model.resize(static_cast<size_t>(Pos + S.Arg), '\0');
         Model.replace(static_cast<size_t>(Pos), Data.size(), Data);

@@ -57,7 +57,7 @@ double Median(std::vector<double> V) {
 
 class TCollection {
 public:
-  explicit TCollection(uint32_t Seed) : Rng_(Seed) {
+  explicit TCollection(uint32_t Key) : Rng_(Key) {
     Noise_.resize(4 << 20);
     for (auto& B : Noise_) B = static_cast<uint8_t>(Rng_());
     // Class files: a constant pool of names and short opcodes, deflating to about a half.

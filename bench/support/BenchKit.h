@@ -63,7 +63,7 @@ std::string Python(const std::string& Script, const std::vector<std::string>& Ar
 // Deterministic bytes: a small xorshift generator.
 class TRandom {
 public:
-  explicit TRandom(uint64_t Seed) : State_(Seed ? Seed : 1) {}
+  explicit TRandom(uint64_t Key) : State_(Key ? Key : 1) {}
   uint64_t Next();
   uint32_t Below(uint32_t N) { return static_cast<uint32_t>(Next() % N); }
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes the archives of the differential test and a manifest of what zipfile reads.
 
-usage: make_archives.py OUT-DIR [COUNT] [SEED]
+usage: make_archives.py OUT-DIR [COUNT] [KEY]
 
 Every archive is written by zipfile and read back by it; the manifest (OUT-DIR/manifest.json)
 holds, per archive, its comment and, per entry in directory order, the name (UTF-8 bytes in
 hex), whether it is a folder, its size and the SHA-256 of what zipfile reads. The set
-depends only on COUNT and SEED.
+depends only on COUNT and KEY.
 """
 import hashlib
 import io
@@ -144,8 +144,8 @@ def describe(path):
 def main():
     out_dir = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 300
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 20261224
-    rng = random.Random(seed)
+    key = int(sys.argv[3]) if len(sys.argv) > 3 else 20261224
+    rng = random.Random(key)
     manifest = []
     for i in range(count):
         file = "a%03d.zip" % i

@@ -65,9 +65,9 @@ public:
 };
 
 // Deterministic bytes that deflate does not shrink.
-inline std::string NoiseBytes(size_t Count, uint32_t Seed = 12345) {
+inline std::string NoiseBytes(size_t Count, uint32_t Key = 12345) {
   std::string Out(Count, '\0');
-  uint32_t X = Seed;
+  uint32_t X = Key;
   for (size_t I = 0; I < Count; ++I) {
     X = X * 1664525u + 1013904223u;
     Out[I] = static_cast<char>(X >> 24);

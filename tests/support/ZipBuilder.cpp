@@ -40,11 +40,11 @@ void AppendU64(ZipBytes& Out, uint64_t V) {
 uint32_t Low32(uint64_t V) { return static_cast<uint32_t>(V); }
 
 // The random part of an encryption header; any bytes do, they only need to repeat.
-ZipBytes SeededBytes(uint32_t Seed, size_t Count) {
+ZipBytes SeededBytes(uint32_t Key, size_t Count) {
   ZipBytes Out(Count);
   for (uint8_t& B : Out) {
-    Seed = Seed * 1103515245u + 12345u;
-    B = static_cast<uint8_t>(Seed >> 16);
+    Key = Key * 1103515245u + 12345u;
+    B = static_cast<uint8_t>(Key >> 16);
   }
   return Out;
 }

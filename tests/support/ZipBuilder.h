@@ -50,9 +50,9 @@ public:
   // Flag bit 3: zero CRC and sizes in the local header, a descriptor after the data
   // (signature 50 4B 07 08 optional; 8-byte sizes when the entry has Zip64 sizes).
   ZipEntry& DataDescriptor(bool WithSignature = true);
-  // Traditional PKWARE encryption (flag bit 0). The 12-byte header is made from Seed;
+  // Traditional PKWARE encryption (flag bit 0). The 12-byte header is made from Key;
   // its last byte is the CRC's high byte, or the time's high byte with a descriptor.
-  ZipEntry& Encrypt(const std::string& Password, uint32_t Seed = 1);
+  ZipEntry& Encrypt(const std::string& Password, uint32_t Key = 1);
   // The exact plain 12-byte header to encrypt (for a wrong check byte, say).
   ZipEntry& EncryptionHeader(const ZipBytes& Plain12);
 

@@ -41,9 +41,9 @@ ZipEntry& ZipEntry::DataDescriptor(bool WithSignature) {
   return *this;
 }
 
-ZipEntry& ZipEntry::Encrypt(const std::string& Password, uint32_t Seed) {
+ZipEntry& ZipEntry::Encrypt(const std::string& Password, uint32_t Key) {
   Password_ = Password;
-  Seed_ = Seed;
+  Seed_ = Key;
   return *this;
 }
 
