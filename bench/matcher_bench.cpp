@@ -4,29 +4,12 @@
 //   build-x/bench/matcher_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 
 #include "archive/ZCStrFunc.h"
+#include "tests/support/ReferenceMatch.h"
 
 namespace {
-
-bool RecursiveMatch(const char* Name, const char* Mask) {
-  if (std::strcmp(Mask, "*.*") == 0) return true;
-  for (;;) {
-    if (std::strcmp(Mask, "*") == 0) return true;
-    if (*Name == 0) return *Mask == 0;
-    if (*Mask == '*') {
-      const size_t Left = std::strlen(Name);
-      for (size_t K = 0; K < Left; ++K)
-        if (RecursiveMatch(Name + K, Mask + 1)) return true;
-      return false;
-    }
-    if (*Mask != '?' && !SameCharNoCase(static_cast<uint8_t>(*Name), static_cast<uint8_t>(*Mask))) return false;
-    ++Name;
-    ++Mask;
-  }
-}
 
 // Stars that can each take any run of "a", and a last letter the name lacks.
 std::string HostileMask(int Stars) {
@@ -57,5 +40,5 @@ void Manifest(benchmark::State& State) {
 // The case to answer for: 30 stars against a 250-byte name.
 BENCHMARK(Hostile<MatchesMask>)->Name("MatchesMask/hostile")->Args({30, 250})->Args({4, 40})->Args({100, 1000});
 // The recursion only where it still ends: already slow at 4 stars and 40 bytes.
-BENCHMARK(Hostile<RecursiveMatch>)->Name("Recursion/hostile")->Args({3, 40})->Args({4, 40});
+BENCHMARK(Hostile<ReferenceMatch>)->Name("Recursion/hostile")->Args({3, 40})->Args({4, 40});
 BENCHMARK(Manifest)->Name("MatchesMask/manifest, two names");

@@ -1,24 +1,6 @@
 #include "ReferenceSearch.h"
 
-#include <cstring>
-
 #include "archive/ZCStrFunc.h"
-
-bool ReferenceMatch(const char* Name, const char* Mask) {
-  if (std::strcmp(Mask, "*.*") == 0) return true;
-  for (;;) {
-    if (std::strcmp(Mask, "*") == 0) return true;
-    if (*Name == 0) return *Mask == 0;
-    if (*Mask == '*') {
-      for (const char* Rest = Name; *Rest; ++Rest)
-        if (ReferenceMatch(Rest, Mask + 1)) return true;
-      return false;
-    }
-    if (*Mask != '?' && !SameCharNoCase(static_cast<uint8_t>(*Name), static_cast<uint8_t>(*Mask))) return false;
-    ++Name;
-    ++Mask;
-  }
-}
 
 int StarCount(const char* Mask) {
   int N = 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// The wildcard match, "*.*" and "*" rules included; characters by SameCharNoCase.
-bool ReferenceMatch(const char* Name, const char* Mask);
+#include "support/ReferenceMatch.h"  // ReferenceMatch
+
 int StarCount(const char* Mask);
 // Equal ignoring case, character by character with SameCharNoCase.
 bool ReferenceSameText(const char* A, const char* B);

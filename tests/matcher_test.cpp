@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/ZCStrFunc.h"
+#include "support/ReferenceMatch.h"
 
 namespace {
 
@@ -39,24 +40,6 @@ private:
   static constexpr std::array<const char*, 3> kVars = {"LC_ALL", "LC_CTYPE", "LANG"};
   std::array<std::optional<std::string>, 3> Saved_;
 };
-
-// The matching rules written out as a plain recursion, for the differential test.
-bool RecursiveMatch(const char* Name, const char* Mask) {
-  if (std::strcmp(Mask, "*.*") == 0) return true;
-  for (;;) {
-    if (std::strcmp(Mask, "*") == 0) return true;
-    if (*Name == 0) return *Mask == 0;
-    if (*Mask == '*') {
-      const size_t Left = std::strlen(Name);
-      for (size_t K = 0; K < Left; ++K)
-        if (RecursiveMatch(Name + K, Mask + 1)) return true;
-      return false;
-    }
-    if (*Mask != '?' && !SameCharNoCase(static_cast<uint8_t>(*Name), static_cast<uint8_t>(*Mask))) return false;
-    ++Name;
-    ++Mask;
-  }
-}
 
 class MatcherTest : public ::testing::Test {
 protected:
@@ -138,7 +121,7 @@ TEST_F(MatcherTest, Cases) {
   };
   for (const MatchCase& C : Cases) {
     EXPECT_EQ(MatchesMask(C.Name, C.Mask), C.Match) << "name \"" << C.Name << "\" mask \"" << C.Mask << "\"";
-    EXPECT_EQ(RecursiveMatch(C.Name, C.Mask), C.Match) << "recursion: name \"" << C.Name << "\" mask \"" << C.Mask << "\"";
+    EXPECT_EQ(ReferenceMatch(C.Name, C.Mask), C.Match) << "recursion: name \"" << C.Name << "\" mask \"" << C.Mask << "\"";
   }
 }
 
@@ -160,7 +143,7 @@ void ExpectSameAsRecursion(uint32_t Key, int Rounds) {
     std::string Mask = RandomText(Rng, MaskBytes, 7);
     // Now and then a mask built around "*.*", so that rule is met in every place.
     if (R % 5 == 0) Mask.insert(std::uniform_int_distribution<size_t>(0, Mask.size())(Rng), "*.*");
-    const bool Want = RecursiveMatch(Name.c_str(), Mask.c_str());
+    const bool Want = ReferenceMatch(Name.c_str(), Mask.c_str());
     Matches += Want;
     ASSERT_EQ(MatchesMask(Name.c_str(), Mask.c_str()), Want) << "name \"" << Name << "\" mask \"" << Mask << "\"";
   }
@@ -182,7 +165,7 @@ TEST_F(MatcherTest, StarAndPlainTailSameAsTheRecursion) {
   for (int R = 0; R < 50000; ++R) {
     const std::string Name = RandomText(Rng, "aAbBiI./", 6);
     const std::string Mask = "*" + RandomText(Rng, "aAbBiI./", 3);
-    ASSERT_EQ(MatchesMask(Name.c_str(), Mask.c_str()), RecursiveMatch(Name.c_str(), Mask.c_str()))
+    ASSERT_EQ(MatchesMask(Name.c_str(), Mask.c_str()), ReferenceMatch(Name.c_str(), Mask.c_str()))
         << "name \"" << Name << "\" mask \"" << Mask << "\"";
   }
 }
@@ -214,7 +197,7 @@ TEST_F(MatcherTest, LongNamesSameAsTheRecursion) {
     for (char& C : Name) C = "aAbB./"[std::uniform_int_distribution<int>(0, 5)(Rng)];
     if (R % 2) Name += ".mf";
     for (const std::string& Mask : Masks)
-      ASSERT_EQ(MatchesMask(Name.c_str(), Mask.c_str()), RecursiveMatch(Name.c_str(), Mask.c_str()))
+      ASSERT_EQ(MatchesMask(Name.c_str(), Mask.c_str()), ReferenceMatch(Name.c_str(), Mask.c_str()))
           << "mask \"" << Mask << "\" name of " << Name.size();
   }
   const std::string Long(1000, 'a');
