@@ -6,17 +6,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
 #include "app/interface_texts.h"
 #include "app/jad_compose.h"
+#include "app/jad_files.h"
 #include "app/process_messages.h"
 #include "app/scratch_folder.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "platform/Prompts.h"
-#include "platform/Stream.h"
 
 namespace {
 
@@ -36,26 +35,6 @@ std::string Visible(const std::string& Text) {
     }
   }
   return Out;
-}
-
-std::string ReadFileBytes(const std::string& Path) {
-  TMemoryStream Stream;
-  Stream.LoadFromFile(Path);
-  return std::string(reinterpret_cast<const char*>(Stream.Memory()), static_cast<size_t>(Stream.Size()));
-}
-
-// Written over in place and cut to length: truncating the copied JAD to zero first makes
-// ext4 push it to the disk at close (auto_da_alloc), which costs more than the rest of
-// the JAD. A JAD that is gone meanwhile is created anew.
-void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
-  std::unique_ptr<TFileStream> Stream;
-  try {
-    Stream = std::make_unique<TFileStream>(Path, fmOpenWrite | fmShareDenyNone);
-  } catch (const EStreamError&) {
-    Stream = std::make_unique<TFileStream>(Path, fmCreate);
-  }
-  Stream->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-  Stream->SetSize(static_cast<int64_t>(Bytes.size()));
 }
 
 // A relative path made absolute against the current folder.

@@ -4,17 +4,16 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 #include "app/jad_compose.h"
+#include "app/jad_files.h"
 #include "app/jad_maker.h"
 #include "app/process_messages.h"
 #include "app/scratch_folder.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
-#include "platform/Stream.h"
 
 namespace {
 
@@ -24,24 +23,6 @@ double Median(std::vector<double> V) {
   std::sort(V.begin(), V.end());
   const size_t N = V.size();
   return N % 2 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
-}
-
-std::string ReadBytes(const std::string& Path) {
-  TMemoryStream Stream;
-  Stream.LoadFromFile(Path);
-  return std::string(reinterpret_cast<const char*>(Stream.Memory()), static_cast<size_t>(Stream.Size()));
-}
-
-// As MakeJad saves: over the copy in place, then cut to length.
-void WriteBytes(const std::string& Path, const std::string& Bytes) {
-  std::unique_ptr<TFileStream> Stream;
-  try {
-    Stream = std::make_unique<TFileStream>(Path, fmOpenWrite | fmShareDenyNone);
-  } catch (const EStreamError&) {
-    Stream = std::make_unique<TFileStream>(Path, fmCreate);
-  }
-  Stream->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-  Stream->SetSize(static_cast<int64_t>(Bytes.size()));
 }
 
 }  // namespace
@@ -94,9 +75,9 @@ void PrintMakeJadSteps(const std::vector<std::string>& List, int Rounds, bool Fr
           [&] {
             if (Manifest.empty() || !CopyFile(Manifest, Jad, false)) throw std::runtime_error("no manifest: " + Jar);
           },
-          [&] { Buffer = LoadJadText(ReadBytes(Jad)); },
+          [&] { Buffer = LoadJadText(ReadFileBytes(Jad)); },
           [&] { Buffer = ComposeJad(Buffer, GetJarSize(Jar), JarFileName(Jar)); },
-          [&] { WriteBytes(Jad, Buffer); },
+          [&] { WriteFileBytes(Jad, Buffer); },
           [&] { DeleteFile(Manifest); },
       };
       for (size_t S = 0; S < Steps.size(); ++S) {
