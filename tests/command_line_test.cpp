@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/error_report.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -26,23 +27,8 @@ TEST(CommandLine, FirstNonEmptyArgumentIsTheJar) {
 
 class WindowSystemEnv : public ::testing::Test {
 protected:
-  void SetUp() override {
-    for (const char* Name : Names) {
-      const char* Value = std::getenv(Name);
-      Saved.emplace_back(Value ? std::optional<std::string>(Value) : std::nullopt);
-      ::unsetenv(Name);
-    }
-  }
-  void TearDown() override {
-    for (size_t I = 0; I < Saved.size(); ++I) {
-      if (Saved[I])
-        ::setenv(Names[I], Saved[I]->c_str(), 1);
-      else
-        ::unsetenv(Names[I]);
-    }
-  }
   static constexpr const char* Names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-  std::vector<std::optional<std::string>> Saved;
+  TScopedEnv Unset_{{Names[0], nullptr}, {Names[1], nullptr}, {Names[2], nullptr}};
 };
 
 TEST_F(WindowSystemEnv, AnyOfThreeVariablesMeansAWindowSystem) {

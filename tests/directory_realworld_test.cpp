@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,27 +14,10 @@
 #include "archive/ZCExcept.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
-
-// The OEM code page follows the locale; CP437 keeps names comparable with Python's view.
-class TScopedLocale {
-public:
-  explicit TScopedLocale(const char* Value) {
-    if (const char* Old = std::getenv("LC_ALL")) Old_ = Old;
-    setenv("LC_ALL", Value, 1);
-  }
-  ~TScopedLocale() {
-    if (Old_)
-      setenv("LC_ALL", Old_->c_str(), 1);
-    else
-      unsetenv("LC_ALL");
-  }
-
-private:
-  std::optional<std::string> Old_;
-};
 
 // Runs a shell command; the answer is its standard output. A failing command fails the test.
 std::string Shell(const std::string& Command) {
@@ -136,7 +118,7 @@ TListing OurListing(const std::string& Archive, uint64_t FolderShift) {
 
 void ExpectSameAsPython(const TTempDir& Dir, const std::string& Archive, size_t MinEntries,
                         uint64_t FolderShift = 0) {
-  TScopedLocale Locale("C");
+  TScopedEnv Locale("LC_ALL", "C");  // CP437 as the OEM code page, as in Python's view
   TListing Theirs = PythonListing(Dir, Archive);
   TListing Ours = OurListing(Archive, FolderShift);
   ASSERT_GE(Theirs.Entries.size(), MinEntries);
@@ -267,7 +249,7 @@ std::string TestName(const std::string& Path) {
 class Corpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(Corpus, LoadsOrFailsCleanly) {
-  TScopedLocale Locale("C");
+  TScopedEnv Locale("LC_ALL", "C");
   TZipCask C(nullptr);
   C.FileName = GetParam();
   try {
@@ -307,7 +289,7 @@ TEST(CorpusCatalog, KnownOutcomes) {
       {"libzip/fileorder.zip", kLoads, "file1|file2", ""},         // directory order, not file order
       {"zip2/misaligned_comment.zip", kLoads, "", "short."},
   };
-  TScopedLocale Locale("C");
+  TScopedEnv Locale("LC_ALL", "C");
   for (const TCase& K : Cases) {
     TZipCask C(nullptr);
     C.FileName = std::string(QUILLET_CORPUS_DIR) + "/" + K.File;

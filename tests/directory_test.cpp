@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "archive/ZCDirectory.h"
 #include "archive/ZCExcept.h"
 #include "platform/Exceptions.h"
+#include "support/ScopedEnv.h"
 #include "support/ZipBuilder.h"
 
 namespace {
@@ -27,24 +27,6 @@ std::unique_ptr<TLoaded> Load(const ZipBytes& Bytes) {
   L->Dir = std::make_unique<TZCDirManager>(L->Stream, false);
   return L;
 }
-
-// The OEM code page follows the locale; pin it for cases that depend on it.
-class TScopedLocale {
-public:
-  explicit TScopedLocale(const char* Value) {
-    if (const char* Old = std::getenv("LC_ALL")) Old_ = Old;
-    setenv("LC_ALL", Value, 1);
-  }
-  ~TScopedLocale() {
-    if (Old_)
-      setenv("LC_ALL", Old_->c_str(), 1);
-    else
-      unsetenv("LC_ALL");
-  }
-
-private:
-  std::optional<std::string> Old_;
-};
 
 struct TFixture {
   ZipBytes Bytes;
@@ -474,7 +456,7 @@ void PrintTo(const TLoadCase& C, std::ostream* Os) { *Os << C.Name; }
 class DirectoryLoads : public testing::TestWithParam<TLoadCase> {};
 
 TEST_P(DirectoryLoads, AsExpected) {
-  TScopedLocale Locale("C");  // CP437 as the OEM code page
+  TScopedEnv Locale("LC_ALL", "C");  // CP437 as the OEM code page
   TFixture F = GetParam().Make();
   std::unique_ptr<TLoaded> L;
   ASSERT_NO_THROW(L = Load(F.Bytes));

@@ -1,44 +1,22 @@
 // Case tables, case-insensitive comparison and the wildcard matcher.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "archive/ZCStrFunc.h"
 #include "support/ReferenceMatch.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
 // Sets the locale variables for one test and rebuilds the tables; puts both back after.
-class ScopedLocale {
-public:
-  explicit ScopedLocale(const char* Lang) {
-    for (size_t I = 0; I < kVars.size(); ++I) {
-      const char* V = std::getenv(kVars[I]);
-      Saved_[I] = V ? std::optional<std::string>(V) : std::nullopt;
-      unsetenv(kVars[I]);
-    }
-    if (Lang) setenv("LANG", Lang, 1);
-    InitCaseTables();
-  }
-  ~ScopedLocale() {
-    for (size_t I = 0; I < kVars.size(); ++I) {
-      if (Saved_[I])
-        setenv(kVars[I], Saved_[I]->c_str(), 1);
-      else
-        unsetenv(kVars[I]);
-    }
-    InitCaseTables();
-  }
-
-private:
-  static constexpr std::array<const char*, 3> kVars = {"LC_ALL", "LC_CTYPE", "LANG"};
-  std::array<std::optional<std::string>, 3> Saved_;
+struct ScopedLocale : TScopedEnv {
+  explicit ScopedLocale(const char* Lang)
+      : TScopedEnv({{"LC_ALL", nullptr}, {"LC_CTYPE", nullptr}, {"LANG", Lang}}, InitCaseTables) {}
 };
 
 class MatcherTest : public ::testing::Test {

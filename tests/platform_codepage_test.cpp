@@ -7,37 +7,14 @@
 
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
 // Sets LC_ALL, LC_CTYPE and LANG for one test and restores them afterwards.
-class LocaleScope {
-public:
-  LocaleScope(const char* All, const char* CType, const char* Lang) {
-    Save("LC_ALL", 0);
-    Save("LC_CTYPE", 1);
-    Save("LANG", 2);
-    Put("LC_ALL", All);
-    Put("LC_CTYPE", CType);
-    Put("LANG", Lang);
-  }
-  ~LocaleScope() {
-    const char* Names[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    for (int I = 0; I < 3; ++I) Put(Names[I], Had_[I] ? Old_[I].c_str() : nullptr);
-  }
-
-private:
-  void Save(const char* Name, int I) {
-    const char* V = std::getenv(Name);
-    Had_[I] = V != nullptr;
-    if (V) Old_[I] = V;
-  }
-  static void Put(const char* Name, const char* V) {
-    if (V) ::setenv(Name, V, 1);
-    else ::unsetenv(Name);
-  }
-  bool Had_[3];
-  std::string Old_[3];
+struct LocaleScope : TScopedEnv {
+  LocaleScope(const char* All, const char* CType, const char* Lang)
+      : TScopedEnv({{"LC_ALL", All}, {"LC_CTYPE", CType}, {"LANG", Lang}}) {}
 };
 
 const std::string kPrivetCp866 = "\x8F\xE0\xA8\xA2\xA5\xE2";  // "Привет" in CP866

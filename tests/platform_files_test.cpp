@@ -14,6 +14,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "platform/StringList.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -36,24 +37,8 @@ int64_t MTime(const std::string& P) {
 }
 
 // Runs the body under a fixed TZ, restoring the previous one.
-class TZScope {
-public:
-  explicit TZScope(const char* Tz) {
-    const char* Old = std::getenv("TZ");
-    Had_ = Old != nullptr;
-    if (Had_) Old_ = Old;
-    ::setenv("TZ", Tz, 1);
-    ::tzset();
-  }
-  ~TZScope() {
-    if (Had_) ::setenv("TZ", Old_.c_str(), 1);
-    else ::unsetenv("TZ");
-    ::tzset();
-  }
-
-private:
-  bool Had_;
-  std::string Old_;
+struct TZScope : TScopedEnv {
+  explicit TZScope(const char* Tz) : TScopedEnv("TZ", Tz, ::tzset) {}
 };
 
 }  // namespace

@@ -5,44 +5,22 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "support/TempDir.h"
+#include "support/ScopedEnv.h"
 #include "app/scratch_folder.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 
 namespace {
 
-// Sets or unsets an environment variable for one test.
-class TEnvVar {
-public:
-  TEnvVar(const char* Name, const char* Value) : Name_(Name) {
-    if (const char* Old = std::getenv(Name)) Old_ = Old;
-    if (Value)
-      ::setenv(Name, Value, 1);
-    else
-      ::unsetenv(Name);
-  }
-  ~TEnvVar() {
-    if (Old_)
-      ::setenv(Name_, Old_->c_str(), 1);
-    else
-      ::unsetenv(Name_);
-  }
-
-private:
-  const char* Name_;
-  std::optional<std::string> Old_;
-};
-
 bool DevShmWritable() { return DirectoryExists("/dev/shm") && ::access("/dev/shm", W_OK | X_OK) == 0; }
 
 TEST(ScratchRoots, MemoryFileSystemsFirstThenTmp) {
   TTempDir Runtime, Tmp;
-  TEnvVar X("XDG_RUNTIME_DIR", Runtime.Path().c_str());
-  TEnvVar T("TMPDIR", Tmp.Path().c_str());
+  TScopedEnv X("XDG_RUNTIME_DIR", Runtime.Path().c_str());
+  TScopedEnv T("TMPDIR", Tmp.Path().c_str());
   std::vector<std::string> Expected = {Runtime.Path()};
   if (DevShmWritable()) Expected.push_back("/dev/shm");
   Expected.push_back(Tmp.Path());
@@ -53,8 +31,8 @@ TEST(ScratchRoots, MemoryFileSystemsFirstThenTmp) {
 TEST(ScratchRoots, UnusableRuntimeFolderIsSkipped) {
   TTempDir Tmp;
   for (const char* Runtime : {"", "relative/run", "/nonexistent/quillet-run"}) {
-    TEnvVar X("XDG_RUNTIME_DIR", Runtime);
-    TEnvVar T("TMPDIR", nullptr);
+    TScopedEnv X("XDG_RUNTIME_DIR", Runtime);
+    TScopedEnv T("TMPDIR", nullptr);
     std::vector<std::string> Roots = ScratchRoots();
     ASSERT_FALSE(Roots.empty());
     EXPECT_EQ(Roots.front(), DevShmWritable() ? "/dev/shm" : "/tmp") << Runtime;

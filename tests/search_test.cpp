@@ -4,35 +4,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
 
 namespace {
 
 // Pins the case tables to one locale for a test; puts the old one back after.
-class ScopedLocale {
-public:
-  explicit ScopedLocale(const char* Value) {
-    if (const char* Old = std::getenv("LC_ALL")) Old_ = Old;
-    setenv("LC_ALL", Value, 1);
-    InitCaseTables();
-  }
-  ~ScopedLocale() {
-    if (Old_)
-      setenv("LC_ALL", Old_->c_str(), 1);
-    else
-      unsetenv("LC_ALL");
-    InitCaseTables();
-  }
-
-private:
-  std::optional<std::string> Old_;
+struct ScopedLocale : TScopedEnv {
+  explicit ScopedLocale(const char* Value) : TScopedEnv("LC_ALL", Value, InitCaseTables) {}
 };
 
 // Exposes the protected attribute rule.
