@@ -16,4 +16,6 @@ BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$BUILD_DIR" -j"$(nproc)" -- --no-print-directory -s
+# Only what is compiled or goes wrong is shown: an up-to-date tree prints nothing.
+cmake --build "$BUILD_DIR" -j"$(nproc)" -- --no-print-directory -s 2>&1 |
+  { grep -vE '^\[ *[0-9]+%\] (Built target|Automatic MOC for target)' || true; }
