@@ -1,7 +1,5 @@
 #include "app/scratch_folder.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
@@ -75,30 +72,13 @@ TScratchFolder::~TScratchFolder() {
 void TScratchFolder::Clear() {
   // With CreateDirs off only plain files land here: one listing and an unlink each. A
   // folder among them, or an unlink refused, takes the walk that opens every level up.
-  int Fd = ::open(Path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  bool Deep = Fd < 0;
-  std::vector<std::string> Names;
-  alignas(struct dirent64) char Buffer[4096];
-  while (!Deep) {
-    const ssize_t N = ::getdents64(Fd, Buffer, sizeof Buffer);
-    if (N <= 0) {
-      Deep = N < 0;
-      break;
-    }
-    for (ssize_t At = 0; At < N;) {
-      const auto* Entry = reinterpret_cast<const struct dirent64*>(Buffer + At);
-      At += Entry->d_reclen;
-      const std::string_view Name = Entry->d_name;
-      if (Name == "." || Name == "..") continue;
-      if (Entry->d_type == DT_DIR) Deep = true;
-      else Names.emplace_back(Name);
-    }
+  // The listing is complete before anything goes, so no entry is missed.
+  std::vector<TFolderEntry> Entries;
+  bool Deep = !ListFolder(Path_, Entries);
+  for (const TFolderEntry& E : Entries) {
+    if (E.Name == "." || E.Name == "..") continue;
+    if (E.IsDir || ::unlink((Path_ + "/" + E.Name).c_str()) != 0) Deep = true;
   }
-  // Removed once the listing is complete, so that no entry is missed by a listing that
-  // changes under it.
-  for (const std::string& Name : Names)
-    if (::unlinkat(Fd, Name.c_str(), 0) != 0) Deep = true;
-  if (Fd >= 0) ::close(Fd);
   if (!Deep) return;
   ::nftw(Path_.c_str(), OpenUp, 16, FTW_PHYS);
   ::nftw(Path_.c_str(), RemoveEntry, 16, FTW_PHYS | FTW_DEPTH);
