@@ -69,6 +69,13 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     Out.Reason = "the JAR holds no manifest";
     return;
   }
+  if (Request.DryRun) {  // the same text, composed from the manifest itself; nothing written
+    Out.JarBytes = GetJarSize(Path);
+    Out.Jad = ComposeJad(LoadJadText(ReadFileBytes(Manifest)), Out.JarBytes, JarName);
+    DeleteFile(Manifest);
+    Out.Kind = TJadOutcomeKind::jkWritten;
+    return;
+  }
   if (!CopyFile(Manifest, Out.JadPath, false)) {
     Out.Kind = TJadOutcomeKind::jkCopyFailed;
     Out.Reason = "the JAD cannot be written";
