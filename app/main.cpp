@@ -6,12 +6,15 @@
 #include <thread>
 
 #include "app/command_line.h"
+#include "app/folder_mode.h"
 #include "app/main_window.h"
 #include "app/qt_prompts.h"
 #include "archive/ZCStrFunc.h"
 
 int main(int argc, char** argv) {
   InitCaseTables();
+  // --folder, --help, --version: no window, no display, no Qt.
+  if (IsOptionCommandLine(argc, argv)) return RunOptionCommand(argc, argv);
   const std::string Jar = FirstArgument(argc, argv);
 
   if (!HasWindowSystem()) {
