@@ -42,22 +42,33 @@ public:
 
 // SIGINT and SIGTERM are held for every thread (blocked before any starts) and taken
 // here, between the JARs: the JADs under way are finished, the scratch folders go.
+// SIGUSR1 is the workers' word that they are done, so the wait ends at once.
 class TSignals {
 public:
   TSignals() {
     sigemptyset(&Set_);
     sigaddset(&Set_, SIGINT);
     sigaddset(&Set_, SIGTERM);
+    sigaddset(&Set_, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &Set_, &Old_);
   }
-  ~TSignals() { pthread_sigmask(SIG_SETMASK, &Old_, nullptr); }
-  // Waits up to Milliseconds for one; true once one came.
+  ~TSignals() {
+    const timespec Zero{0, 0};
+    while (sigtimedwait(&Set_, nullptr, &Zero) == SIGUSR1) {
+    }
+    pthread_sigmask(SIG_SETMASK, &Old_, nullptr);
+  }
+  // Waits up to Milliseconds for a signal (or the workers' word); true once an
+  // interrupting one came.
   bool Wait(long Milliseconds) {
     if (Caught_) return true;
     const timespec T{Milliseconds / 1000, (Milliseconds % 1000) * 1000000L};
-    if (sigtimedwait(&Set_, nullptr, &T) > 0) Caught_ = true;
+    const int Got = sigtimedwait(&Set_, nullptr, &T);
+    if (Got == SIGINT || Got == SIGTERM) Caught_ = true;
     return Caught_;
   }
+  // Tells the waiting thread that the workers are done (from any thread).
+  static void Wake(pthread_t Waiter) { pthread_kill(Waiter, SIGUSR1); }
   bool Caught() const { return Caught_; }
 
 private:
@@ -193,9 +204,10 @@ int RunFolder(const TFolderOptions& Options) {
     try {
       TFolderRun Run(Jars, Settings);
       const Clock::time_point RunStart = Clock::now();
-      Run.Start();
+      const pthread_t Waiter = pthread_self();
+      Run.Start([Waiter] { TSignals::Wake(Waiter); });
       while (!Run.Finished()) {
-        if (Signals.Wait(50)) Run.Stop();
+        if (Signals.Wait(100)) Run.Stop();
         Run.TakeRows(Take);
         if (Progress.Due())
           Progress.Draw(ProgressLine(Run.Done(), Jars.size(), Since(RunStart), Progress.FolderOf(Run.Current()),

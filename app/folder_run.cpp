@@ -132,7 +132,8 @@ TFolderRun::~TFolderRun() {
   Join();
 }
 
-void TFolderRun::Start() {
+void TFolderRun::Start(std::function<void()> OnFinished) {
+  OnFinished_ = std::move(OnFinished);
   Running_ = static_cast<unsigned>(Workers_.size());
   for (auto& W : Workers_) Threads_.emplace_back([this, &W] { Work(*W); });
 }
@@ -186,7 +187,7 @@ void TFolderRun::Work(TWorker& W) {
     }
     ++Done_;
   }
-  --Running_;
+  if (--Running_ == 0 && OnFinished_) OnFinished_();
 }
 
 void TFolderRun::TakeRows(const std::function<void(TJarRow&)>& Each) {

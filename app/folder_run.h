@@ -53,7 +53,8 @@ public:
   TFolderRun(const TFolderRun&) = delete;
   TFolderRun& operator=(const TFolderRun&) = delete;
 
-  void Start();
+  // OnFinished (if set) is called by the last worker as it ends, on its thread.
+  void Start(std::function<void()> OnFinished = {});
   // No JAR is handed out any more; the JADs under way are finished.
   void Stop() { Stopped_ = true; }
   bool Finished() const { return Running_.load() == 0; }
@@ -72,6 +73,7 @@ private:
   const std::vector<TFoundJar>& Jars_;
   const TRunSettings Settings_;
   TJadStepFunction Step_;
+  std::function<void()> OnFinished_;
   std::vector<std::unique_ptr<TWorker>> Workers_;
   std::vector<std::thread> Threads_;
 
