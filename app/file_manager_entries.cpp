@@ -56,7 +56,7 @@ std::string KdeServiceMenuText(const std::string& Extension, const std::string& 
          KeyLine("MimeType", MimeTypesOf(Extension)) + KeyLine("TryExec", EscapeDesktopString(Program)) +
          KeyLine("Actions", "quilletVerb;") + "\n[Desktop Action quilletVerb]\n" +
          KeyLine("Name", EscapeDesktopString(Verb)) + KeyLine("Icon", kIconName) +
-         KeyLine("Exec", EscapeDesktopString(ExecForOneFile(Program)));
+         KeyLine("Exec", EscapeDesktopString(PerFileCommand(Program)));
 }
 
 std::string NautilusScriptText(const std::string& Extension, const std::string& Program) {
@@ -87,8 +87,11 @@ std::string NautilusScriptText(const std::string& Extension, const std::string& 
          "exit $status\n";
 }
 
+// In double quotes throughout, so the Desktop Entry Exec rules read it as GLib and the
+// shell do.
 std::string PerFileCommand(const std::string& Program) {
-  return "sh -c 'for f do \"$0\" \"$f\" || s=1; done; exit ${s:-0}' " + QuoteExecArgument(Program) + " %F";
+  return "sh -c " + QuoteExecArgument("for f do \"$0\" \"$f\" || s=1; done; exit ${s:-0}") + " " +
+         QuoteExecArgument(Program) + " %F";
 }
 
 std::string NemoActionText(const std::string& Extension, const std::string& Verb, const std::string& Program) {

@@ -19,5 +19,6 @@ std::string NemoActionText(const std::string& Extension, const std::string& Verb
 // Caja (caja-actions), PCManFM-Qt and the other readers of file-manager actions: a
 // Desktop Entry of type Action.
 std::string FileManagerActionText(const std::string& Extension, const std::string& Verb, const std::string& Program);
-// Thunar and Nemo pass every chosen file to one command: this one runs Program on each.
+// Dolphin, Thunar and Nemo pass every chosen file to one command (Dolphin offers a
+// one-file command only when one file is chosen): this one runs Program on each.
 std::string PerFileCommand(const std::string& Program);

@@ -110,7 +110,8 @@ std::vector<std::string> ListItems(const std::string& Raw) {
 // The Exec value split into arguments: blanks separate; inside double quotes a backslash
 // escapes '"', '`', '$' and '\'; then %f is the clicked file. A
 // reserved character outside quotes is a fault of the writer.
-std::vector<std::string> ExecArguments(const std::string& Exec, const std::string& File) {
+std::vector<std::string> ExecArguments(const std::string& Exec, const std::vector<std::string>& Files) {
+  const std::string File = Files.at(0);
   std::vector<std::string> Args;
   size_t I = 0;
   while (I < Exec.size()) {
@@ -135,6 +136,10 @@ std::vector<std::string> ExecArguments(const std::string& Exec, const std::strin
             << "unquoted reserved character in " << Exec;
         Arg += Exec[I];
       }
+    }
+    if (Arg == "%F") {
+      Args.insert(Args.end(), Files.begin(), Files.end());
+      continue;
     }
     std::string Expanded;
     for (size_t J = 0; J < Arg.size(); ++J) {
@@ -317,7 +322,8 @@ TEST_F(ShellTest, RegisterWritesEachFileManagersEntry) {
        "[Desktop Action quilletVerb]\n"
        "Name=Create JAD\n"
        "Icon=quillet\n"
-       "Exec=\"/opt/quillet/bin/quillet\" %f\n"},
+       "Exec=sh -c \"for f do \\\\\"\\\\$0\\\\\" \\\\\"\\\\$f\\\\\" || s=1; done; exit \\\\${s:-0}\" "
+       "\"/opt/quillet/bin/quillet\" %F\n"},
       {Data("nautilus/scripts/Create JAD"), 0755,
        "#!/bin/sh\n"
        "# Quillet's entry for .jar files: makes the JAD of each one chosen.\n"
@@ -348,7 +354,7 @@ TEST_F(ShellTest, RegisterWritesEachFileManagersEntry) {
        "Name=Create JAD\n"
        "Comment=Create JAD\n"
        "Icon-Name=quillet\n"
-       "Exec=sh -c 'for f do \"$0\" \"$f\" || s=1; done; exit ${s:-0}' \"/opt/quillet/bin/quillet\" %F\n"
+       "Exec=sh -c \"for f do \\\\\"\\\\$0\\\\\" \\\\\"\\\\$f\\\\\" || s=1; done; exit \\\\${s:-0}\" \"/opt/quillet/bin/quillet\" %F\n"
        "Selection=notnone\n"
        "Extensions=jar;\n"
        "Dependencies=/opt/quillet/bin/quillet;\n"},
@@ -374,7 +380,7 @@ TEST_F(ShellTest, RegisterWritesEachFileManagersEntry) {
        "\t<name>Create JAD</name>\n"
        "\t<submenu></submenu>\n"
        "\t<unique-id>quillet-jar-Create_20JAD</unique-id>\n"
-       "\t<command>sh -c 'for f do &quot;$0&quot; &quot;$f&quot; || s=1; done; exit ${s:-0}' "
+       "\t<command>sh -c &quot;for f do \\&quot;\\$0\\&quot; \\&quot;\\$f\\&quot; || s=1; done; exit \\${s:-0}&quot; "
        "&quot;/opt/quillet/bin/quillet&quot; %F</command>\n"
        "\t<description></description>\n"
        "\t<range></range>\n"
@@ -448,8 +454,16 @@ TEST_F(ShellTest, ProgramPathsRoundTripThroughEachFormat) {
     // Dolphin and the file-manager actions: Desktop Entry rules, %f once per file.
     TKeyFile Kde = Keys(ShellVerbServiceMenuPath("jar", kEnglishVerb));
     TKeyFile Fma = Keys(ShellVerbFileManagerActionPath("jar", kEnglishVerb));
-    for (const std::string& Exec : {Kde["Desktop Action quilletVerb"]["Exec"], Fma["X-Action-Profile main"]["Exec"]})
-      EXPECT_EQ(ExecArguments(UnescapeString(Exec), Chosen[0]), (std::vector<std::string>{Path, Chosen[0]}));
+    const auto DolphinArgv = ExecArguments(UnescapeString(Kde["Desktop Action quilletVerb"]["Exec"]), Chosen);
+    ASSERT_EQ(DolphinArgv.size(), 6u);
+    EXPECT_EQ(DolphinArgv[0], "sh");
+    EXPECT_EQ(DolphinArgv[3], Path);
+    QStringList DolphinArgs;
+    for (size_t I = 1; I < DolphinArgv.size(); ++I) DolphinArgs << Q(DolphinArgv[I]);
+    EXPECT_EQ(RunProcess(Q(DolphinArgv[0]), DolphinArgs, LogEnv()).Code, 0);  // no shell in between
+    EXPECT_EQ(TakeLog(), Expected);
+    EXPECT_EQ(ExecArguments(UnescapeString(Fma["X-Action-Profile main"]["Exec"]), {Chosen[0]}),
+              (std::vector<std::string>{Path, Chosen[0]}));
     EXPECT_EQ(UnescapeString(Kde["Desktop Entry"]["TryExec"]), Path);
     EXPECT_EQ(UnescapeString(Fma["X-Action-Profile main"]["TryExec"]), Path);
 
@@ -519,7 +533,7 @@ TEST_F(ShellTest, RegisteringAgainPointsToTheMovedProgram) {
     if (Name.back() != '/') EXPECT_NE(Content.find("/new place/"), std::string::npos) << Name;
   }
   EXPECT_EQ(ThunarCommand(Uca(), kEnglishStem),
-            "sh -c 'for f do \"$0\" \"$f\" || s=1; done; exit ${s:-0}' \"/new place/quillet\" %F");  // one action
+            "sh -c \"for f do \\\"\\$0\\\" \\\"\\$f\\\" || s=1; done; exit \\${s:-0}\" \"/new place/quillet\" %F");  // one action
   EXPECT_EQ(ThunarCommand(Uca(), "1-1"), "");
   EXPECT_NE(ReadWholeFile(Uca()).find("<unique-id>1-1</unique-id>"), std::string::npos);
 }
@@ -665,7 +679,7 @@ TEST_F(ShellTest, ThunarsFileKeepsEverythingAroundOurAction) {
   const std::string Ours =
       "<action>\n\t<icon>quillet</icon>\n\t<name>Create JAD</name>\n\t<submenu></submenu>\n"
       "\t<unique-id>quillet-jar-Create_20JAD</unique-id>\n"
-      "\t<command>sh -c 'for f do \"$0\" \"$f\" || s=1; done; exit ${s:-0}' \"/usr/bin/quillet\" %F</command>\n"
+      "\t<command>sh -c \"for f do \\\"\\$0\\\" \\\"\\$f\\\" || s=1; done; exit \\${s:-0}\" \"/usr/bin/quillet\" %F</command>\n"
       "\t<description></description>\n\t<range></range>\n\t<patterns>*.jar;*.JAR</patterns>\n"
       "\t<other-files></other-files>\n</action>\n";
   std::string Expected = kUserUca;
@@ -758,8 +772,8 @@ TEST_F(ShellTest, ReadOnlyDataFolderGivesTheErrorThroughTheMenu) {
 TEST_F(ShellTest, MenuCommandsUseTheVerbOfTheInterfaceLanguage) {
   auto Russian = Start();
   Russian->N7->trigger();
-  EXPECT_EQ(ExecArguments(UnescapeString(Keys(ShellVerbServiceMenuPath("jar", kRussianVerb))["Desktop Action quilletVerb"]["Exec"]), "/a b.jar"),
-            (std::vector<std::string>{ProgramPath(), "/a b.jar"}));
+  EXPECT_EQ(ExecArguments(UnescapeString(Keys(ShellVerbServiceMenuPath("jar", kRussianVerb))["Desktop Action quilletVerb"]["Exec"]), {"/a b.jar"}).at(3),
+            ProgramPath());
 
   auto English = Start();
   ApplyEnglish(*English);
@@ -818,14 +832,16 @@ protected:
   std::string Program, Folder;
 };
 
-TEST_F(ShellRunTest, DolphinsCommandMakesTheClickedJarsJad) {
-  const std::string Jar = MakeJar("Game One.jar");
+TEST_F(ShellRunTest, DolphinsCommandMakesEachChosenJarsJad) {
+  const std::vector<std::string> Jars = {MakeJar("Game One.jar"), MakeJar("Игра два.jar"), MakeJar("Third.jar")};
   const auto Argv =
-      ExecArguments(UnescapeString(Keys(ShellVerbServiceMenuPath("jar", kEnglishVerb))["Desktop Action quilletVerb"]["Exec"]), Jar);
-  ASSERT_EQ(Argv.size(), 2u);
-  const TRun R = RunProcess(Q(Argv[0]), {Q(Argv[1])}, Env());  // no shell in between
+      ExecArguments(UnescapeString(Keys(ShellVerbServiceMenuPath("jar", kEnglishVerb))["Desktop Action quilletVerb"]["Exec"]), Jars);
+  ASSERT_EQ(Argv.size(), 7u);
+  QStringList Args;
+  for (size_t I = 1; I < Argv.size(); ++I) Args << Q(Argv[I]);
+  const TRun R = RunProcess(Q(Argv[0]), Args, Env());  // no shell in between
   EXPECT_EQ(R.Code, 0) << R.Err;
-  ExpectJads({Jar});
+  ExpectJads(Jars);
 }
 
 TEST_F(ShellRunTest, NautilusScriptMakesEachChosenJarsJadAndSkipsTheRest) {
