@@ -14,7 +14,7 @@ managers=("$@")
 
 scripts/install-packages.sh xvfb dbus openbox imagemagick xdotool xdg-utils python3 \
   dolphin nautilus nemo pcmanfm-qt caja caja-actions
-scripts/setup.sh
+[[ -n ${SKIP_BUILD:-} ]] || scripts/setup.sh
 
 dir=$(mktemp -d /tmp/quillet-fm.XXXXXX)
 mkdir -p "$SHOTS"
@@ -39,10 +39,10 @@ shot() { "$SESSION_TOOL" shot "$dir" "$1" >/dev/null && cp "$dir/shots/$1.png" "
 # Enable the entry as a user does: the window's menu "Настройка → Встроить в оболочку".
 quillet >/dev/null 2>&1 &
 quillet_pid=$!
-win=$(xdotool search --sync --name '^Quillet$' | head -1)
-xdotool windowmove "$win" 0 0 && sleep 1
+sleep 3
+win=$(xdotool search --onlyvisible --name '^Quillet$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool mousemove 90 $((Y + 8)) click 1 && sleep 0.7   # the second menu of the bar
+xdotool mousemove $((X + 91)) $((Y + 8)) click 1 && sleep 0.7   # the second menu of the bar
 shot quillet-menu
 xdotool key Down Return && sleep 1
 kill "$quillet_pid" 2>/dev/null || true
