@@ -8,7 +8,7 @@
 #include "app/error_report.h"
 #include "app/interface_texts.h"
 #include "app/jad_maker.h"
-#include "app/manifest_attributes.h"
+#include "app/manifest_main_section.h"
 #include "app/progress_line.h"
 #include "app/scratch_folder.h"
 #include "archive/ZipCask.h"
@@ -42,10 +42,19 @@ TJarRow Row(TJarState State, const TColumns& C) {
   return Out;
 }
 
+// Blanks at both ends go, as a reader of the catalogue expects them gone.
+std::string Trimmed(const std::string& V) {
+  const size_t B = V.find_first_not_of(" \t");
+  if (B == std::string::npos) return "";
+  return V.substr(B, V.find_last_not_of(" \t") - B + 1);
+}
+
+// The JAD's text is the manifest's main section with its folded lines joined.
 void FillAttributes(const std::string& Jad, TColumns& C) {
-  const std::vector<TManifestAttribute> Attributes = MainAttributes(Jad);
+  std::vector<TMainAttribute> Attributes = ParseMainAttributes(Jad);
+  for (TMainAttribute& A : Attributes) A.Value = Trimmed(A.Value);
   const auto Value = [&Attributes](const char* Name) {
-    const std::string* V = FindAttribute(Attributes, Name);
+    const std::string* V = FindMainAttribute(Attributes, Name);
     return V ? *V : std::string();
   };
   C.Name = Value("MIDlet-Name");
@@ -55,7 +64,7 @@ void FillAttributes(const std::string& Jad, TColumns& C) {
   C.Profile = Value("MicroEdition-Profile");
   C.Configuration = Value("MicroEdition-Configuration");
   for (const char* Name : kRequired) {
-    const std::string* V = FindAttribute(Attributes, Name);
+    const std::string* V = FindMainAttribute(Attributes, Name);
     if (!V || V->empty()) C.Missing += (C.Missing.empty() ? "" : " ") + std::string(Name);
   }
 }

@@ -1,6 +1,6 @@
-// The folder mode's pieces without the program: the options, the manifest's main
-// attributes, the CSV rows, the mapping of a step's outcome to a row, the run's order
-// against a fake step, the progress line; and the folder page's run against fake hooks.
+// The folder mode's pieces without the program: the options, the CSV rows, the mapping
+// of a step's outcome to a row, the run's order against a fake step, the progress line;
+// and the folder page's run against fake hooks.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,7 +14,6 @@
 #include "app/folder_options.h"
 #include "app/folder_run.h"
 #include "app/interface_texts.h"
-#include "app/manifest_attributes.h"
 #include "app/progress_line.h"
 #include "app/scratch_folder.h"
 #include "platform/FileServices.h"
@@ -73,39 +72,6 @@ TEST(FolderOptions, Values) {
   EXPECT_EQ(Plain.Options.Jobs, 0u);
 }
 
-// ---------------------------------------------------------------- main attributes
-
-TEST(MainAttributes, Table) {
-  struct TCase {
-    std::string Manifest;
-    std::map<std::string, std::string> Expected;  // lower-case name -> value; "-" absent
-  };
-  const TCase Cases[] = {
-      {"MIDlet-Name: Game\r\nMIDlet-1: Game, /i.png, a.b.\r\n Main\r\n", {{"midlet-name", "Game"}, {"midlet-1", "Game, /i.png, a.b.Main"}}},
-      {"MIDlet-1: A\r\n B\r\n C\r\n D\r\n", {{"midlet-1", "ABCD"}}},  // folded over three lines
-      {"midlet-name: low\nmidlet-VENDOR:   spaced  \n", {{"midlet-name", "low"}, {"midlet-vendor", "spaced"}}},
-      {"MIDlet-Name: Main\r\n\r\nName: a.class\r\nMIDlet-Name: Entry\r\n", {{"midlet-name", "Main"}, {"name", "-"}}},
-      {"MIDlet-Name: A\rMIDlet-Vendor: B\r", {{"midlet-name", "A"}, {"midlet-vendor", "B"}}},  // bare CR
-      {std::string("MIDlet-Name: A\r\nMIDlet-Vendor: B\0x\r\nMIDlet-1: C\r\n", 43), {{"midlet-vendor", "B"}, {"midlet-1", "-"}}},
-      {"MIDlet-Name: one\r\nMIDlet-Name: two\r\n", {{"midlet-name", "two"}}},  // the last wins
-      {" lead: x\r\nMIDlet-Name: A\r\n", {{" lead", "x"}, {"midlet-name", "A"}}},
-      {"no colon here\r\nMIDlet-Name:\r\n", {{"midlet-name", ""}, {"no colon here", "-"}}},
-      {"", {{"midlet-name", "-"}}},
-  };
-  for (const TCase& C : Cases) {
-    const std::vector<TManifestAttribute> A = MainAttributes(C.Manifest);
-    for (const auto& [Name, Value] : C.Expected) {
-      const std::string* Got = FindAttribute(A, Name);
-      if (Value == "-")
-        EXPECT_EQ(Got, nullptr) << C.Manifest << " / " << Name;
-      else if (!Got)
-        ADD_FAILURE() << C.Manifest << ": no " << Name;
-      else
-        EXPECT_EQ(*Got, Value) << C.Manifest;
-    }
-  }
-}
-
 // ---------------------------------------------------------------- CSV
 
 TEST(Csv, QuotesOnlyWhatNeedsIt) {
@@ -156,7 +122,7 @@ TEST(MapOutcome, EachKindToItsRow) {
 
   TJadOutcome W = Outcome(TJadOutcomeKind::jkWritten);
   W.JarBytes = 1234;
-  W.Jad = "MIDlet-Name: G\r\nMIDlet-Vendor: V, \"Q\"\r\nMIDlet-Version: 1.0\r\nMIDlet-1: G, , g.M\r\n"
+  W.Jad = "MIDlet-Name: G  \r\nmidlet-vendor:V, \"Q\"\r\nMIDlet-Version: 1.0\r\nMIDlet-1: G, , g.M\r\n"
           "MIDlet-Jar-Size: 1234\r\nMIDlet-Jar-URL: G.jar\r\n";
   TJarRow R = MapOutcome(Jar, W, {});
   EXPECT_EQ(R.State, TJarState::jsWritten);
