@@ -48,6 +48,10 @@ TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string
   Request.Replace = Replace;
   Request.Pump = ProcessMessages;
   TJadOutcome Out = MakeJadStep(Cask, ProcessScratchFolder(), Request);
+  return MapJadOutcome(Out, Buffer, Status);
+}
+
+TJadResult MapJadOutcome(TJadOutcome& Out, std::string& Buffer, std::string& Status) {
   switch (Out.Kind) {
     case TJadOutcomeKind::jkWritten:
       Buffer = std::move(Out.Jad);
@@ -62,5 +66,6 @@ TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string
     case TJadOutcomeKind::jkError:
       break;
   }
+  if (!Out.Error) throw Exception(Out.Message);
   std::rethrow_exception(Out.Error);
 }

@@ -25,3 +25,9 @@ int64_t GetJarSize(const std::string& Path);
 // is set. A failed copy shows ErrorText; other errors are raised to the caller.
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,
                    std::string& Status);
+
+struct TJadOutcome;
+// The window's and the command line's mapping of a step's outcome, as MakeJad does it:
+// written: Buffer takes the JAD's text, Status ""; exists: Status "File exists "; copy
+// failed: ErrorText in a plain message (Status kept); an error is raised again.
+TJadResult MapJadOutcome(TJadOutcome& Outcome, std::string& Buffer, std::string& Status);

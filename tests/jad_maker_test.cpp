@@ -10,6 +10,7 @@
 
 #include "app/interface_texts.h"
 #include "app/jad_maker.h"
+#include "app/jad_step.h"
 #include "app/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
@@ -151,6 +152,48 @@ TEST_F(JadMaker, EncryptedManifestAsksThroughThePromptFace) {
   Prompts.QueuePassword("pw");
   EXPECT_EQ(Make(J, true), TJadResult::jrWritten);
   EXPECT_EQ(Dir.Read("Enc.jad"), Expected(J, "Enc.jar"));
+}
+
+// The window's and the command line's mapping alone, on outcomes a fake step gives.
+TEST(MapJadOutcome, EachKindToItsResultStatusAndReport) {
+  SetRussianTexts();
+  TScriptedPromptsScope Shown;
+  std::string Buffer = "Memo1", Status = "before";
+  TJadOutcome Written;
+  Written.Kind = TJadOutcomeKind::jkWritten;
+  Written.Jad = "A: 1\r\nMIDlet-Jar-Size: 5\r\nMIDlet-Jar-URL: a.jar\r\n";
+  EXPECT_EQ(MapJadOutcome(Written, Buffer, Status), TJadResult::jrWritten);
+  EXPECT_EQ(Buffer, "A: 1\r\nMIDlet-Jar-Size: 5\r\nMIDlet-Jar-URL: a.jar\r\n");
+  EXPECT_EQ(Status, "");
+
+  TJadOutcome Exists;
+  Exists.Kind = TJadOutcomeKind::jkExists;
+  EXPECT_EQ(MapJadOutcome(Exists, Buffer, Status), TJadResult::jrExists);
+  EXPECT_EQ(Status, "File exists ");
+
+  TJadOutcome Copy;
+  Copy.Kind = TJadOutcomeKind::jkCopyFailed;
+  Copy.Reason = "the JAR holds no manifest";
+  Status = "kept";
+  EXPECT_EQ(MapJadOutcome(Copy, Buffer, Status), TJadResult::jrCopyFailed);
+  EXPECT_EQ(Status, "kept");
+  ASSERT_EQ(Shown.Calls().size(), 1u);
+  EXPECT_EQ(Shown.Calls()[0].Kind, TPromptKind::Message);
+  EXPECT_EQ(Shown.Calls()[0].Text, "Непредвиденная ошибка");
+
+  TJadOutcome Failed;
+  Failed.Kind = TJadOutcomeKind::jkError;
+  Failed.Message = "ZipCask1: broken";
+  Failed.Error = std::make_exception_ptr(EInOutError("File access denied", 5));
+  EXPECT_THROW(MapJadOutcome(Failed, Buffer, Status), EInOutError);  // raised as it was
+  Failed.Error = nullptr;
+  try {
+    MapJadOutcome(Failed, Buffer, Status);
+    ADD_FAILURE() << "not raised";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "ZipCask1: broken");
+  }
+  EXPECT_EQ(Buffer, "A: 1\r\nMIDlet-Jar-Size: 5\r\nMIDlet-Jar-URL: a.jar\r\n");  // only a JAD changes it
 }
 
 TEST(GetJarSize, FullLengthWithoutWriteAccess) {

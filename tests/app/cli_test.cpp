@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/jad_compose.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
 
@@ -134,8 +133,12 @@ std::string PythonJar(const TTempDir& Dir, const std::string& Name,
   return Dir.File(Name);
 }
 
-std::string JadOf(const std::string& Manifest, const std::string& Jar, const std::string& Name) {
-  return ComposeJad(LoadJadText(Manifest), FileSize(Jar), Name);
+// The JAD of a manifest that is one main section with CR LF breaks and no folded lines:
+// its lines (the empty one at its end gives way to the size line), then the URL line.
+std::string JadOf(std::string Manifest, const std::string& Jar, const std::string& Name) {
+  if (Manifest.size() >= 4 && Manifest.compare(Manifest.size() - 4, 4, "\r\n\r\n") == 0)
+    Manifest.resize(Manifest.size() - 2);
+  return Manifest + "MIDlet-Jar-Size: " + std::to_string(FileSize(Jar)) + "\r\nMIDlet-Jar-URL: " + Name + "\r\n";
 }
 
 const std::string HelloManifest =
