@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/FileServices.h"
 
 namespace {
 
@@ -111,16 +112,19 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_
     case 2: Flags = O_RDWR; break;
     default: throw EFOpenError(OpenErrorText(FileName, EINVAL));
   }
-  Fd_ = ::open(FileName.c_str(), Flags | O_CLOEXEC);
+  // Read-only, a FIFO must not hold up the open (O_NONBLOCK does nothing to a file).
+  Fd_ = ::open(FileName.c_str(), Flags | O_CLOEXEC | (Flags == O_RDONLY ? O_NONBLOCK : 0));
   if (Fd_ < 0) throw EFOpenError(OpenErrorText(FileName, errno));
   if (Flags != O_RDONLY) return;
-  // A folder is no file to stream (Windows refuses to open one as a file, too).
+  // Only a file is read as one: a folder, a FIFO or a device is refused (Windows refuses
+  // to open a folder as a file, too).
   struct stat St;
   if (::fstat(Fd_, &St) != 0) return;
-  if (S_ISDIR(St.st_mode)) {
+  if (!S_ISREG(St.st_mode)) {
     ::close(Fd_);
     Fd_ = -1;
-    throw EFOpenError(OpenErrorText(FileName, EISDIR));
+    if (S_ISDIR(St.st_mode)) throw EFOpenError(OpenErrorText(FileName, EISDIR));
+    throw EFOpenError("Cannot open file \"" + FileName + "\". It is " + FileKindText(St.st_mode) + ", not a file");
   }
   Size_ = static_cast<int64_t>(St.st_size);
 }
