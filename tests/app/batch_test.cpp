@@ -421,9 +421,9 @@ TEST_F(Batch, ASubFolderNamedLikeAJarEndsTheRunWithTheOpenError) {
   const std::string Folder = Dir.MakeDir("pack.jar");
   Run(Dir.Path(), false);
   ASSERT_EQ(Prompts.Count(TPromptKind::Error), 1);
-  // The component takes a path that names no file for a new archive, and cannot make it.
-  EXPECT_EQ(Prompts.Texts(TPromptKind::Error)[0].rfind("Cannot create file \"" + Folder + "\".", 0), 0u)
-      << Prompts.Texts(TPromptKind::Error)[0];
+  // Only a file is opened as a JAR: the folder is named and left alone.
+  EXPECT_EQ(Prompts.Texts(TPromptKind::Error)[0],
+            "Cannot make the JAD of \"" + Folder + "\": it is a folder, not a file.");
   EXPECT_EQ(Status(), "Найдено : 1");  // kept, no Готово
   EXPECT_EQ(Form->ProgressBar1->value(), 0);
   EXPECT_TRUE(DirectoryExists(Folder));
@@ -439,7 +439,9 @@ TEST_F(Batch, ADamagedJarEndsTheRunThereAndLaterJarsGetNoTurn) {
 
   Run(Dir.Path());
   ASSERT_EQ(Prompts.Count(TPromptKind::Error), 1);
-  EXPECT_EQ(Prompts.Texts(TPromptKind::Error)[0].rfind("ZipCask1: ", 0), 0u) << Prompts.Texts(TPromptKind::Error)[0];
+  // The message names the JAR it happened to.
+  EXPECT_EQ(Prompts.Texts(TPromptKind::Error)[0],
+            Order[2] + ": ZipCask1: Invalid size or check sum of file - Native error: 00008.");
   EXPECT_EQ(Prompts.Count(TPromptKind::Message), 0);
   EXPECT_EQ(Form->JarList, Order);
   for (size_t I = 0; I < Order.size(); ++I) EXPECT_EQ(FileExists(Jad(Order[I])), I < 2) << Order[I];
@@ -455,7 +457,7 @@ TEST_F(Batch, AJarWithoutManifestShowsTheBoxAndTheRunGoesOn) {
   MakeJarWithoutManifest(Order[1]);
 
   Run(Dir.Path());
-  EXPECT_EQ(Prompts.Texts(TPromptKind::Message), std::vector<std::string>{ErrorText});
+  EXPECT_EQ(Prompts.Texts(TPromptKind::Message), std::vector<std::string>{Order[1] + ": " + ErrorText});
   EXPECT_EQ(Prompts.Count(TPromptKind::Error), 0);
   EXPECT_TRUE(FileExists(Jad(Order[0])));
   EXPECT_FALSE(FileExists(Jad(Order[1])));
