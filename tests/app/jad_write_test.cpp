@@ -131,13 +131,14 @@ public:
   // Waits at most Seconds, then kills it.
   TRun Finish(int Seconds = 60) {
     TRun R;
+    bool Killed = false;
     const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
     for (;;) {
       const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(End - std::chrono::steady_clock::now());
       struct pollfd P = {Err_, POLLIN, 0};
       if (Left.count() <= 0 || ::poll(&P, 1, static_cast<int>(Left.count())) <= 0) {
         ::kill(Pid_, SIGKILL);
-        R.Status = -1;
+        Killed = true;
         break;
       }
       char Buf[4096];
@@ -150,7 +151,7 @@ public:
     int Status = 0;
     while (::waitpid(Pid_, &Status, 0) < 0 && errno == EINTR) {
     }
-    if (R.Status != -1) R.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+    if (!Killed) R.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
     return R;
   }
 
