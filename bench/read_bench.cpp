@@ -43,7 +43,8 @@ int64_t BytesReadBy(const std::function<void()>& Fn) {
 
 // Classes (code and strings), images (already packed) and texts, jarred by the jar tool:
 // every item, META-INF/ included, deflated with a data descriptor.
-std::string MakeJar(TScratch& Work, const std::string& Name, int Classes, int Images) {
+// Digests: a manifest with a section per class, as signing tools write it (tens of KiB).
+std::string MakeJar(TScratch& Work, const std::string& Name, int Classes, int Images, bool Digests) {
   TRandom Random(4242 + Classes);
   const std::string Src = Work / (Name + ".src");
   ForceDirectories(Src + "/keeper/world");
@@ -54,12 +55,18 @@ std::string MakeJar(TScratch& Work, const std::string& Name, int Classes, int Im
   for (int I = 0; I < Images; ++I)
     WriteFile(Src + "/res/img" + std::to_string(I) + ".png", RandomBytes(Random, 3000 + Random.Below(9000)));
   WriteFile(Src + "/icon.png", RandomBytes(Random, 1500));
-  WriteFile(Work / "manifest.txt",
-            "Manifest-Version: 1.0\nMIDlet-1: Lighthouse Keeper, /icon.png, keeper.Main\n"
-            "MIDlet-Name: Lighthouse Keeper\nMIDlet-Vendor: Brannock Games\nMIDlet-Version: 1.2.3\n"
-            "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n");
+  std::string Manifest =
+      "Manifest-Version: 1.0\nMIDlet-1: Lighthouse Keeper, /icon.png, keeper.Main\n"
+      "MIDlet-Name: Lighthouse Keeper\nMIDlet-Vendor: Brannock Games\nMIDlet-Version: 1.2.3\n"
+      "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n";
+  for (int I = 0; Digests && I < Classes; ++I) {
+    Manifest += "\nName: keeper/C" + std::to_string(I) + ".class\nSHA-256-Digest: ";
+    for (int K = 0; K < 44; ++K) Manifest += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[Random.Below(64)];
+    Manifest += "\n";
+  }
+  WriteFile(Work / (Name + ".mf"), Manifest);
   const std::string Jar = Work / (Name + ".jar");
-  RunChecked({"jar", "--create", "--file", Jar, "--manifest", Work / "manifest.txt", "-C", Src, "."});
+  RunChecked({"jar", "--create", "--file", Jar, "--manifest", Work / (Name + ".mf"), "-C", Src, "."});
   return Jar;
 }
 
@@ -146,9 +153,12 @@ int main() {
   struct TJar {
     std::string Label, Name;
     int Classes, Images;
-  } Jars[] = {{"300 KB", "Keeper", 64, 14}, {"2.4 MB", "Atlas", 400, 120}};
+    bool Digests;
+  } Jars[] = {{"300 KB", "Keeper", 64, 14, false},
+              {"2.4 MB", "Atlas", 400, 120, false},
+              {"2.4 MB, manifest with 400 digests", "Signed", 400, 120, true}};
   for (const TJar& J : Jars) {
-    const std::string Jar = MakeJar(Work, J.Name, J.Classes, J.Images);
+    const std::string Jar = MakeJar(Work, J.Name, J.Classes, J.Images, J.Digests);
     const std::string Stubbed = Work / (J.Name + "-stub.jar");
     WriteFile(Stubbed, std::string(1000, 'x') + ReadFile(Jar));
     const std::string Label = "5. bytes read, jar-tool JAR " + J.Label;
