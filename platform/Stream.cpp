@@ -15,6 +15,7 @@ namespace {
 
 constexpr int64_t kReadAhead = 64 * 1024;     // the read-ahead's largest refill
 constexpr int64_t kFirstFill = 8 * 1024;      // a refill that does not go on from the last one
+constexpr int64_t kExactFill = 4 * 1024;      // a read of this many bytes or more fills only them
 constexpr int64_t kCopyChunk = 64 * 1024;     // CopyFrom's chunk
 constexpr int64_t kMaxTransfer = 0x40000000;  // one system call moves at most 1 GiB
 
@@ -164,10 +165,12 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
     } else {
       // 2b. A small read refills the read-ahead from the position: a little where the
       // reads jump (the reader looks at both ends of every archive, and at a few hundred
-      // bytes of each), doubling while they go on where the last refill ended.
+      // bytes of each), doubling while they go on where the last refill ended. A read of
+      // some KiB (the end window's tail, an item's packed data) says what it needs: it
+      // gets just that, kept for the small reads that may follow inside it.
       const bool Onward = BufLen_ > 0 && Pos_ == BufStart_ + BufLen_;
       NextFill_ = Onward ? std::min(NextFill_ * 2, kReadAhead) : kFirstFill;
-      int64_t Fill = std::max(NextFill_, Known);
+      int64_t Fill = Count >= kExactFill ? Known : std::max(NextFill_, Known);
       if (Size_ >= 0) Fill = std::min(Fill, Size_ - Pos_);
       if (BufCapacity_ < Fill) {
         Buf_.reset(new unsigned char[static_cast<size_t>(kReadAhead)]);
