@@ -57,9 +57,10 @@ std::optional<int> TForm1::FormCreate(const std::string& FirstArgument) {
   return std::nullopt;
 }
 
-TJadResult TForm1::MakeJad(const std::string& Path, bool Replace, std::string& Status) {
+TJadResult TForm1::MakeJad(const std::string& Path, bool Replace, std::string& Status,
+                           const TJadMakeOptions& Options) {
   TRunGuard Guard(*this);
-  return ::MakeJad(ZipCask1, Memo1, Path, Replace, Status);
+  return ::MakeJad(ZipCask1, Memo1, Path, Replace, Status, Options);
 }
 
 std::optional<TJadResult> TForm1::Button3Action() { return Button3Action(Edit2->text().toStdString()); }
@@ -154,8 +155,11 @@ void TForm1::RunFolderPage() {
   TRunGuard Guard(*this);
 
   TFolderRunHooks Hooks;
+  // Among many JARs a failure names the JAR it happened to.
   Hooks.Jars.MakeJad = [this](const std::string& Path, bool Replace, std::string& Status) {
-    return MakeJad(Path, Replace, Status);
+    TJadMakeOptions Options;
+    Options.NameTheJar = true;
+    return MakeJad(Path, Replace, Status, Options);
   };
   Hooks.Jars.Replace = [this] { return CheckBox2->isChecked(); };
   Hooks.Jars.Step = [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); };

@@ -162,20 +162,20 @@ TEST(MapJadOutcome, EachKindToItsResultStatusAndReport) {
   TJadOutcome Written;
   Written.Kind = TJadOutcomeKind::jkWritten;
   Written.Jad = "A: 1\r\nMIDlet-Jar-Size: 5\r\nMIDlet-Jar-URL: a.jar\r\n";
-  EXPECT_EQ(MapJadOutcome(Written, Buffer, Status), TJadResult::jrWritten);
+  EXPECT_EQ(MapJadOutcome(Written, "/c/a.jar", Buffer, Status), TJadResult::jrWritten);
   EXPECT_EQ(Buffer, "A: 1\r\nMIDlet-Jar-Size: 5\r\nMIDlet-Jar-URL: a.jar\r\n");
   EXPECT_EQ(Status, "");
 
   TJadOutcome Exists;
   Exists.Kind = TJadOutcomeKind::jkExists;
-  EXPECT_EQ(MapJadOutcome(Exists, Buffer, Status), TJadResult::jrExists);
+  EXPECT_EQ(MapJadOutcome(Exists, "/c/a.jar", Buffer, Status), TJadResult::jrExists);
   EXPECT_EQ(Status, "File exists ");
 
   TJadOutcome Copy;
   Copy.Kind = TJadOutcomeKind::jkCopyFailed;
   Copy.Reason = "the JAR holds no manifest";
   Status = "kept";
-  EXPECT_EQ(MapJadOutcome(Copy, Buffer, Status), TJadResult::jrCopyFailed);
+  EXPECT_EQ(MapJadOutcome(Copy, "/c/a.jar", Buffer, Status), TJadResult::jrCopyFailed);
   EXPECT_EQ(Status, "kept");
   ASSERT_EQ(Shown.Calls().size(), 1u);
   EXPECT_EQ(Shown.Calls()[0].Kind, TPromptKind::Message);
@@ -185,10 +185,20 @@ TEST(MapJadOutcome, EachKindToItsResultStatusAndReport) {
   Failed.Kind = TJadOutcomeKind::jkError;
   Failed.Message = "ZipCask1: broken";
   Failed.Error = std::make_exception_ptr(EInOutError("File access denied", 5));
-  EXPECT_THROW(MapJadOutcome(Failed, Buffer, Status), EInOutError);  // raised as it was
+  EXPECT_THROW(MapJadOutcome(Failed, "/c/a.jar", Buffer, Status), EInOutError);  // raised as it was
+  TJadMakeOptions Named;  // as the folder page has it
+  Named.NameTheJar = true;
+  try {
+    MapJadOutcome(Failed, "/c/a.jar", Buffer, Status, Named);
+    ADD_FAILURE() << "not raised";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "/c/a.jar: ZipCask1: broken");
+  }
+  EXPECT_EQ(MapJadOutcome(Copy, "/c/a.jar", Buffer, Status, Named), TJadResult::jrCopyFailed);
+  EXPECT_EQ(Shown.Calls().back().Text, "/c/a.jar: Непредвиденная ошибка");
   Failed.Error = nullptr;
   try {
-    MapJadOutcome(Failed, Buffer, Status);
+    MapJadOutcome(Failed, "/c/a.jar", Buffer, Status);
     ADD_FAILURE() << "not raised";
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message, "ZipCask1: broken");
