@@ -7,7 +7,8 @@ multiprocessing.Pool, in the same run, each replacing the JADs of the same tree.
 
 Wall time of each whole process (start-up included, for every subject alike), median of
 --runs rounds taken in turns; bytes read are the children's rchar (a reaped child's I/O
-counts adds to its parent's /proc/self/io). --cold evicts every file of the tree from
+counts add to its parent's /proc/self/io). Every round starts after a sync, so no subject
+waits on the write-back of the JADs of the one before. --cold evicts every file of the tree from
 the page cache (posix_fadvise DONTNEED, after a sync) before each subject's round.
 Every quillet run's JADs are checked byte for byte against the Python script's.
 """
@@ -103,8 +104,11 @@ def main():
     reference = None
     for _ in range(a.runs):
         for name, cmd in subjects:
+            # The last round's JADs written back first, so no subject waits on another's I/O.
             if a.cold:
                 evict(a.tree)
+            else:
+                os.sync()
             t, r = timed(cmd)
             times[name].append(t)
             reads[name].append(r)
