@@ -143,6 +143,8 @@ int RunFolder(const TFolderOptions& Options) {
   if (Report) Report->Write(FolderReportHeader());
 
   TSignals Signals;  // before any thread starts
+  // A closed standard error must not end the run half-way, with its scratch folders.
+  ::signal(SIGPIPE, SIG_IGN);
   RaiseFileLimit();
   TSilentPrompts Silent;
   SetPrompts(&Silent);
