@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -497,6 +499,58 @@ TEST_F(FolderMode, OptionsAndExitStatuses) {
   EXPECT_EQ(R.Err, D + "/bad.jar: Invalid archive file. - Native error: 00035.\n");
   R = RunQuillet({"--folder", D, "--replace"});
   EXPECT_EQ(R.Err.find('\r'), std::string::npos) << "a progress line off a terminal";
+  // A display changes nothing: the mode never touches it.
+  const TRun WithDisplay = RunQuillet({"--folder", D, "--replace"}, "", {"DISPLAY=:4242"});
+  EXPECT_EQ(WithDisplay.Status, 1);
+  EXPECT_EQ(WithDisplay.Err.substr(WithDisplay.Err.find('\n')), R.Err.substr(R.Err.find('\n')));
+}
+
+// On a terminal (standard error a pty of the test's): the progress line, drawn over
+// itself with CR and erase-to-end, gone before the summary; none with --quiet.
+std::string OnTerminal(const std::vector<std::string>& Args) {
+  int Master = -1;
+  winsize Size{};
+  Size.ws_col = 80;
+  Size.ws_row = 24;
+  const pid_t Pid = ::forkpty(&Master, nullptr, nullptr, &Size);
+  if (Pid == 0) {
+    std::vector<char*> Argv{const_cast<char*>(Quillet.c_str())};
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    ::unsetenv("DISPLAY");
+    ::alarm(60);
+    ::execv(Argv[0], Argv.data());
+    ::_exit(127);
+  }
+  std::string Screen;
+  char Buf[4096];
+  for (;;) {
+    pollfd P{Master, POLLIN, 0};
+    if (::poll(&P, 1, 60000) <= 0) break;
+    const ssize_t N = ::read(Master, Buf, sizeof Buf);
+    if (N <= 0) break;  // EIO once the child is gone
+    Screen.append(Buf, static_cast<size_t>(N));
+  }
+  ::close(Master);
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  return Screen;
+}
+
+TEST_F(FolderMode, ProgressLineOnlyOnATerminal) {
+  for (int I = 0; I < 300; ++I) CraftedJar(Dir.File("t/f" + std::to_string(I % 5) + "/g" + std::to_string(I) + ".jar"), Hello);
+  const std::string Screen = OnTerminal({"--folder", Dir.File("t"), "--recursive", "--jobs", "1"});
+  EXPECT_NE(Screen.find("\rListing: "), std::string::npos) << Screen;
+  EXPECT_NE(Screen.find(" JARs found  "), std::string::npos) << Screen;
+  const size_t Summary = Screen.find("300 JADs written, 0 skipped (JAD exists), 0 failed in ");
+  ASSERT_NE(Summary, std::string::npos) << Screen;
+  EXPECT_EQ(Screen.substr(Summary - 4, 4), "\r\x1b[K") << "the line is erased before the summary";
+  for (size_t At = 0; (At = Screen.find('\r', At)) != std::string::npos; ++At) {
+    const size_t End = Screen.find_first_of("\r\n", At + 1);
+    EXPECT_LE(End == std::string::npos ? Screen.size() - At : End - At, 80u) << "wider than the terminal";
+  }
+  const std::string Quiet = OnTerminal({"--folder", Dir.File("t"), "--recursive", "--replace", "--quiet"});
+  EXPECT_EQ(Quiet, "") << Quiet;
 }
 
 // ---------------------------------------------------------------- interrupted
