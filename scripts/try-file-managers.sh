@@ -59,7 +59,7 @@ session_processes() {
   done || true
 }
 # The JADs of the folder and their MIDlet-Jar-URL lines, for comparing with what is expected.
-jads() { (cd "$jars" && for f in *.jad; do [[ -e $f ]] && echo "$f: $(grep '^MIDlet-Jar-URL' "$f")"; done) || true; }
+jads() { (cd "$jars" && for f in *.jad; do [[ -e $f ]] && echo "$f: $(grep '^MIDlet-Jar-URL' "$f" | tr -d '\r')"; done) || true; }
 expect_jads() { local n; for n in "$@"; do echo "$n.jad: MIDlet-Jar-URL: $n.jar"; done; }
 # at X,Y [XDOTOOL-COMMAND...]: moves the pointer there, then runs the rest (click, key...).
 at() { local x y; IFS=', ' read -r x y <<<"$1"; xdotool mousemove "$x" "$y" "${@:2}"; }
@@ -131,7 +131,8 @@ for fm in "${managers[@]}"; do
     p=${open_point[$fm]}
     at "$p" sleep 0.3 click --repeat 2 --delay 80 1 && sleep 5
     shot "$fm-double-click"
-    opened=$(session_processes | grep -F 'Game' | grep -v -e "^$pid " || true)
+    all=$(session_processes)
+    opened=$(grep -F 'Game' <<<"$all" | grep -v -e "^$pid " || true)
     echo "  double-click started: ${opened:-nothing}"
     check "double-click wrote no JAD" '[[ -z $(jads) ]]'
     check "double-click opened the archive manager" '[[ $opened == *file-roller* ]]'
