@@ -14,6 +14,7 @@
 #include "platform/Exceptions.h"
 #include "support/CaskProbe.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Tools.h"
 
 namespace {
 
@@ -545,7 +546,7 @@ sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
 )";
 
 TEST_F(DecodeTest, InfoZipEncryptedItemsDecodeWithAndWithoutDescriptor) {
-  if (RunShell("command -v zip && command -v zipcloak && command -v python3") != 0) GTEST_SKIP() << "no Info-ZIP";
+  ASSERT_TRUE(ToolsPresent({"zip", "zipcloak", "python3"}));
   const std::string Small = "Manifest-Version: 1.0\r\nCreated-By: zip\r\n";
   const std::string Big = NoiseBytes(1200000, 77);  // stored (-n .bin): more than a chunk
   Dir.Write("in/a.txt", Small);
