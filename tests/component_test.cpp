@@ -11,6 +11,8 @@
 #include <locale>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/ZCExcept.h"
 #include "archive/ZipCask.h"
@@ -54,6 +56,14 @@ EZCException Raised(const std::function<void()>& Call) {
   return EZCException(0, nullptr);
 }
 
+// The options' four on/off fields by name.
+std::vector<std::pair<const char*, bool>> Switches(const TZCOptions& O) {
+  return {{"CreateDirs", O.CreateDirs},
+          {"ReplaceReadOnly", O.ReplaceReadOnly},
+          {"SetAttributes", O.SetAttributes},
+          {"FlushBuffers", O.FlushBuffers}};
+}
+
 void ExpectClosed(const TZipCask& Cask) {
   EXPECT_FALSE(Cask.IsOpen());
   EXPECT_EQ(Cask.DirManager(), nullptr);
@@ -70,11 +80,23 @@ TEST(ComponentDefaults, AsConstructed) {
   EXPECT_EQ(C.CompressionMethod(), 8);
   EXPECT_TRUE(C.CompressionEnabled());
   EXPECT_EQ(C.CurrentVersion(), "1.60 ");
-  EXPECT_EQ(C.Password + C.FileName + C.BaseDir + C.TempDir + C.SFXStub, "");
-  EXPECT_EQ(C.FileMasks().Count() + C.ExclusionMasks().Count() + C.NoCompressionMasks().Count(), 0);
+  const std::pair<const char*, const std::string*> Texts[] = {
+      {"Password", &C.Password}, {"FileName", &C.FileName}, {"BaseDir", &C.BaseDir},
+      {"TempDir", &C.TempDir},   {"SFXStub", &C.SFXStub}};
+  for (const auto& [Name, Text] : Texts) EXPECT_EQ(*Text, "") << Name;
+  const std::pair<const char*, TStringList*> Lists[] = {
+      {"FileMasks", &C.FileMasks()}, {"ExclusionMasks", &C.ExclusionMasks()}, {"NoCompressionMasks", &C.NoCompressionMasks()}};
+  for (const auto& [Name, List] : Lists) EXPECT_EQ(List->Count(), 0) << Name;
   EXPECT_FALSE(C.InMemory());
-  EXPECT_FALSE(C.OnFileProgress || C.OnOverallProgress || C.OnConfirmOverwrite || C.OnConfirmProcessFile ||
-               C.AfterOpen || C.OnPassword || C.OnProcessFileFailure);
+  const std::pair<const char*, bool> Handlers[] = {
+      {"OnFileProgress", static_cast<bool>(C.OnFileProgress)},
+      {"OnOverallProgress", static_cast<bool>(C.OnOverallProgress)},
+      {"OnConfirmOverwrite", static_cast<bool>(C.OnConfirmOverwrite)},
+      {"OnConfirmProcessFile", static_cast<bool>(C.OnConfirmProcessFile)},
+      {"AfterOpen", static_cast<bool>(C.AfterOpen)},
+      {"OnPassword", static_cast<bool>(C.OnPassword)},
+      {"OnProcessFileFailure", static_cast<bool>(C.OnProcessFileFailure)}};
+  for (const auto& [Name, Set] : Handlers) EXPECT_FALSE(Set) << Name;
   ExpectClosed(C);
   EXPECT_FALSE(C.IsUpdating());
 
@@ -83,7 +105,7 @@ TEST(ComponentDefaults, AsConstructed) {
   EXPECT_TRUE(O.Recurse);
   EXPECT_EQ(O.ShareMode, smShareDenyNone);
   EXPECT_EQ(O.OverwriteMode, omAlways);
-  EXPECT_TRUE(O.CreateDirs && O.ReplaceReadOnly && O.SetAttributes && O.FlushBuffers);
+  for (const auto& [Name, Value] : Switches(O)) EXPECT_TRUE(Value) << Name;
   EXPECT_EQ(O.SearchAttr, 63);
 
   const TZCSpanningOptions& S = C.SpanningOptions();
@@ -117,7 +139,7 @@ TEST(ComponentOptions, AssignCopiesAllButTheShareMode) {
   EXPECT_FALSE(To.Recurse);
   EXPECT_EQ(To.ShareMode, smShareDenyRead);
   EXPECT_EQ(To.OverwriteMode, omIfNewer);
-  EXPECT_FALSE(To.CreateDirs || To.ReplaceReadOnly || To.SetAttributes || To.FlushBuffers);
+  for (const auto& [Name, Value] : Switches(To)) EXPECT_FALSE(Value) << Name;
   EXPECT_EQ(To.SearchAttr, 7);
 }
 
