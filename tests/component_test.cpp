@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -19,6 +18,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/ZipBuilder.h"
 
 namespace {
@@ -272,26 +272,12 @@ int OpenReadOnly(const std::string& Path) {
 }
 
 TEST(ComponentOpen, ReadOnlyFileOpensInMode0x40) {
+  RUN_AS_UNPRIVILEGED_USER();
   TTempDir Dir;
   std::string Path = OneItemArchive(Dir, "ro.jar");
   std::string Before = ReadWholeFile(Path);
   ASSERT_EQ(chmod(Path.c_str(), 0444), 0);
-  if (geteuid() != 0) {
-    EXPECT_EQ(OpenReadOnly(Path), 0);
-  } else {
-    // Root may write any file: the check runs in a child that gives up root first.
-    ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
-    pid_t Child = fork();
-    ASSERT_GE(Child, 0);
-    if (Child == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
-      _exit(OpenReadOnly(Path));
-    }
-    int Status = 0;
-    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-    ASSERT_TRUE(WIFEXITED(Status));
-    EXPECT_EQ(WEXITSTATUS(Status), 0);
-  }
+  EXPECT_EQ(OpenReadOnly(Path), 0);
   EXPECT_EQ(ReadWholeFile(Path), Before);
 }
 

@@ -30,6 +30,7 @@
 #include "platform/FileServices.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/ZipBuilder.h"
 
 namespace fs = std::filesystem;
@@ -356,7 +357,7 @@ TEST_F(ShellTest, ServiceMenuThatCannotBeWrittenGivesTheErrorAndKeepsTheEntry) {
 }
 
 TEST_F(ShellTest, ReadOnlyDataFolderGivesTheErrorThroughTheMenu) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+  RUN_AS_UNPRIVILEGED_USER();
   Home.MakeDir("data/applications");
   Home.MakeDir("data/kio/servicemenus");
   ASSERT_EQ(::chmod(Data("applications").c_str(), 0555), 0);
