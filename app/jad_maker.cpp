@@ -5,47 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "app/interface_texts.h"
-#include "app/jad_compose.h"
-#include "app/jad_files.h"
+#include "app/jad_step.h"
 #include "app/process_messages.h"
 #include "app/scratch_folder.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "platform/Prompts.h"
-
-namespace {
-
-// The name as a reader can see it: control bytes written as escapes.
-std::string Visible(const std::string& Text) {
-  std::string Out;
-  for (unsigned char C : Text) {
-    if (C == '\n') Out += "\\n";
-    else if (C == '\r') Out += "\\r";
-    else if (C == '\t') Out += "\\t";
-    else if (C < 0x20) {
-      char Hex[8];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
-      Out += Hex;
-    } else {
-      Out += static_cast<char>(C);
-    }
-  }
-  return Out;
-}
-
-// A relative path made absolute against the current folder.
-std::string FullPath(const std::string& Path) {
-  if (Path.empty() || Path[0] == '/') return Path;
-  const std::string Here = GetCurrentDir();
-  if (Here.empty()) return Path;
-  return (Here == "/" ? std::string() : Here) + "/" + Path;
-}
-
-}  // namespace
 
 void ConfigureZipCask(TZipCask& Cask) {
   Cask.Name = "ZipCask1";
@@ -75,40 +43,24 @@ int64_t GetJarSize(const std::string& Path) {
 
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,
                    std::string& Status) {
-  const std::string JarName = JarFileName(Path);
-  // Such a name would put lines of its own into the JAD.
-  if (HasControlCharacter(JarName))
-    throw Exception("Cannot make the JAD of \"" + Visible(Path) + "\": its file name holds a control character");
-
-  // In full, as the file errors of the load and save steps name it.
-  const std::string JadPath = FullPath(JadPathFor(Path));
-  if (FileExists(JadPath) && !Replace) {
-    Status = "File exists ";
-    return TJadResult::jrExists;
+  TJadRequest Request;
+  Request.JarPath = Path;
+  Request.Replace = Replace;
+  Request.Pump = ProcessMessages;
+  TJadOutcome Out = MakeJadStep(Cask, ProcessScratchFolder(), Request);
+  switch (Out.Kind) {
+    case TJadOutcomeKind::jkWritten:
+      Buffer = std::move(Out.Jad);
+      Status.clear();
+      return TJadResult::jrWritten;
+    case TJadOutcomeKind::jkExists:
+      Status = "File exists ";
+      return TJadResult::jrExists;
+    case TJadOutcomeKind::jkCopyFailed:
+      Prompts().ShowMessage(ErrorText);
+      return TJadResult::jrCopyFailed;
+    case TJadOutcomeKind::jkError:
+      break;
   }
-
-  TScratchFolder& Scratch = ProcessScratchFolder();
-  Scratch.Clear();  // a manifest of an earlier JAR must never become this one's
-  Cask.FileName = Path;
-  Cask.BaseDir = Scratch.Path();
-  Cask.OpenArchiveFile();
-  Cask.ExtractByMask("*.MF", 63, "");
-  Cask.CloseArchiveFile();
-  ProcessMessages();
-
-  const std::string Manifest = Scratch.Find("MANIFEST.MF");
-  if (Manifest.empty() || !CopyFile(Manifest, JadPath, false)) {
-    Prompts().ShowMessage(ErrorText);
-    return TJadResult::jrCopyFailed;
-  }
-
-  ProcessMessages();
-  Buffer = LoadJadText(ReadFileBytes(JadPath));
-  ProcessMessages();
-  Buffer = ComposeJad(Buffer, GetJarSize(Path), JarName);
-  ProcessMessages();
-  WriteFileBytes(JadPath, Buffer);
-  DeleteFile(Manifest);
-  Status.clear();
-  return TJadResult::jrWritten;
+  std::rethrow_exception(Out.Error);
 }

@@ -19,8 +19,9 @@ void ConfigureZipCask(TZipCask& Cask);
 // The JAR's length in bytes, read without write access. Raises EInOutError.
 int64_t GetJarSize(const std::string& Path);
 
-// Makes the JAD of Path with Cask, composing in Buffer (the working buffer, which keeps
-// the last JAD's text); an existing JAD is replaced only when Replace is set. Errors of
-// the archive component and of file access are raised to the caller.
+// The window's and the command line's JAD step: MakeJadStep (jad_step.h) with the
+// process's scratch folder, window messages let run between the steps. Buffer (the
+// working buffer) keeps the last JAD's text; an existing JAD is replaced only when Replace
+// is set. A failed copy shows ErrorText; other errors are raised to the caller.
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,
                    std::string& Status);

@@ -1,0 +1,40 @@
+#pragma once
+// One JAD as a plain step: no window, no dialogs, no process-wide state. The window's
+// pages, the command line and the folder mode's workers share it, and each shows the
+// outcome its own way.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+class TZCBaseArchiver;
+class TScratchFolder;
+
+enum class TJadOutcomeKind {
+  jkWritten,     // the JAD was written (in a dry run: it would have been)
+  jkExists,      // a JAD was there and Replace was off: nothing was touched
+  jkCopyFailed,  // the manifest did not become the JAD: none in the JAR, or the JAD
+                 // could not be created or replaced (the window shows ErrorText)
+  jkError,       // an error ended the step (the archive, the JAR, a refused name or path)
+};
+
+struct TJadRequest {
+  std::string JarPath;
+  bool Replace = false;
+  bool DryRun = false;         // everything but writing the JAD
+  std::function<void()> Pump;  // between the steps: the window lets its messages run
+};
+
+struct TJadOutcome {
+  TJadOutcomeKind Kind = TJadOutcomeKind::jkError;
+  std::string JadPath;       // in full
+  std::string Jad;           // the JAD's text, once composed
+  int64_t JarBytes = -1;     // the JAR's size, once read
+  std::string Message;       // jkError: the error's message
+  std::string Reason;        // jkCopyFailed / jkError: the system's reason, when one is known
+  std::exception_ptr Error;  // jkError: the error as raised, for callers that report it
+};
+
+// Makes the JAD of Request.JarPath with Cask, extracting the manifest into Scratch.
+// Never raises for a JAR's own trouble: the outcome says what happened.
+TJadOutcome MakeJadStep(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Request);
