@@ -512,7 +512,7 @@ TEST_F(DecodeTest, SkipFlagIsClearedWhenTheNextItemStarts) {
 // Items made by Info-ZIP: zip -P writes a data descriptor (the time is the check byte);
 // zipcloak encrypts in place without one (the CRC is the check byte).
 const char* const ZIPCLOAK_SCRIPT = R"(
-import os, pty, select, sys, time
+import os, pty, select, sys, termios, time
 pid, fd = pty.fork()
 if pid == 0:
     os.execvp('zipcloak', ['zipcloak', sys.argv[1]])
@@ -527,8 +527,15 @@ def wait_for(word):
             if not b:
                 return
             seen += b
+# zipcloak prints its prompt before it turns echo off with a flush of the input: an
+# answer typed in between is lost, so wait until echo is off.
+def wait_for_echo_off():
+    end = time.time() + 20
+    while time.time() < end and termios.tcgetattr(fd)[3] & termios.ECHO:
+        time.sleep(0.01)
 for _ in range(2):
     wait_for(b'password')
+    wait_for_echo_off()
     os.write(fd, sys.argv[2].encode() + b'\n')
 # Read until zipcloak ends; a prompt nobody answers must not hang the suite.
 end = time.time() + 60
