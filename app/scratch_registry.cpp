@@ -1,9 +1,9 @@
 #include "app/scratch_registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,15 +24,6 @@ struct TSlot {
 constexpr int kSlots = 256;
 TSlot gSlots[kSlots];
 
-// One getdents64 record, as the kernel writes it.
-struct TDirent64 {
-  unsigned long long Ino;
-  long long Off;
-  unsigned short RecLen;
-  unsigned char Type;
-  char Name[1];
-};
-
 bool IsDots(const char* Name) { return Name[0] == '.' && (!Name[1] || (Name[1] == '.' && !Name[2])); }
 
 bool EmptyLevel(int Dir, int Depth) {
@@ -43,29 +34,31 @@ bool EmptyLevel(int Dir, int Depth) {
     bool Removed = false, Left = false;
     alignas(8) char Buf[4096];
     for (;;) {
-      long Got = ::syscall(SYS_getdents64, Dir, Buf, sizeof Buf);
+      // The system call itself: readdir may allocate, which a signal handler must not.
+      const ssize_t Got = ::getdents64(Dir, Buf, sizeof Buf);
       if (Got <= 0) break;
-      for (long At = 0; At < Got;) {
-        auto* E = reinterpret_cast<TDirent64*>(Buf + At);
-        At += E->RecLen;
-        if (IsDots(E->Name)) continue;
-        if (::unlinkat(Dir, E->Name, 0) == 0) {
+      for (ssize_t At = 0; At < Got;) {
+        const auto* E = reinterpret_cast<const dirent64*>(Buf + At);
+        At += E->d_reclen;
+        const char* Name = E->d_name;
+        if (IsDots(Name)) continue;
+        if (::unlinkat(Dir, Name, 0) == 0) {
           Removed = true;
           continue;
         }
         // A folder: empty it first (owner rights opened up), then remove it.
-        int Sub = ::openat(Dir, E->Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int Sub = ::openat(Dir, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat St;
-        if (Sub < 0 && ::fstatat(Dir, E->Name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(St.st_mode)) {
-          ::fchmodat(Dir, E->Name, S_IRWXU, 0);
-          Sub = ::openat(Dir, E->Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (Sub < 0 && ::fstatat(Dir, Name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(St.st_mode)) {
+          ::fchmodat(Dir, Name, S_IRWXU, 0);
+          Sub = ::openat(Dir, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (Sub >= 0) {
           ::fchmod(Sub, S_IRWXU);
           EmptyLevel(Sub, Depth + 1);
           ::close(Sub);
         }
-        if (::unlinkat(Dir, E->Name, AT_REMOVEDIR) == 0)
+        if (::unlinkat(Dir, Name, AT_REMOVEDIR) == 0)
           Removed = true;
         else
           Left = true;
