@@ -1,6 +1,9 @@
 #include "app/jad_compose.h"
 
+#include "app/manifest_main_section.h"
 #include "platform/CodePage.h"
+
+#include <utility>
 
 namespace {
 
@@ -65,7 +68,9 @@ std::string LoadJadText(const std::string& Bytes) {
       Text += C;
     }
   }
-  return Text;
+  // A manifest copied as it is makes a JAD that phones misread: folded values cut at the
+  // fold, size and URL lines after per-entry sections, or two of each.
+  return JadMainSection(std::move(Text));
 }
 
 int BufferLineCount(const std::string& Text) {

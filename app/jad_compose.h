@@ -15,7 +15,8 @@ std::string JadPathFor(const std::string& JarPath);
 bool HasControlCharacter(const std::string& Text);
 
 // Loading rules: every CR LF, lone CR and lone LF becomes CR LF; the text ends at its
-// first NUL byte.
+// first NUL byte. Then only what a phone reads right is kept (JadMainSection): the main
+// section, continuation lines joined, no MIDlet-Jar-Size or MIDlet-Jar-URL of its own.
 std::string LoadJadText(const std::string& Bytes);
 // Lines of a buffer text: pieces between CR LFs; the empty piece after a final CR LF does
 // not count.
