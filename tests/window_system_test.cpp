@@ -2,19 +2,14 @@
 // answers (plugin installed, server reachable).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "app/window_system.h"
-#include "platform/FileServices.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -51,17 +46,10 @@ TEST(PlatformCandidates, QtsOrder) {
   }
 }
 
-std::string StaleDisplay() {
-  for (int N = 77;; ++N) {
-    const std::string S = std::to_string(N);
-    if (!FileExists("/tmp/.X11-unix/X" + S) && !FileExists("/tmp/.X" + S + "-lock")) return ":" + S;
-  }
-}
-
 TEST(FindWindowSystem, FirstCandidateThatAnswers) {
   TTempDir Runtime;  // no compositor's socket in it
   TScopedEnv R("XDG_RUNTIME_DIR", Runtime.Path().c_str());
-  const std::string Stale = StaleDisplay();
+  const std::string Stale = StaleXDisplay();
   const char* S = Stale.c_str();
   const std::pair<TEnv, std::string> Cases[] = {
       {{nullptr, nullptr, nullptr, nullptr}, ""},
@@ -85,41 +73,18 @@ TEST(FindWindowSystem, FirstCandidateThatAnswers) {
 TEST(FindWindowSystem, WhyNamesEachFailure) {
   TTempDir Runtime;
   TScopedEnv R("XDG_RUNTIME_DIR", Runtime.Path().c_str());
-  const std::string Stale = StaleDisplay();
+  const std::string Stale = StaleXDisplay();
   TScopedEnv Set = Scoped({"nonsense;xcb", nullptr, Stale.c_str(), nullptr});
   EXPECT_EQ(FindWindowSystem().Why,
             "no Qt platform plugin \"nonsense\"; the X display \"" + Stale + "\" does not answer");
 }
 
-// An X server of the test's own (Xvfb, told to pick a free display) does answer.
+// An X server of the test's own does answer.
 TEST(FindWindowSystem, RunningXServerAnswers) {
-  if (!FileExists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
-  int Pipe[2];
-  ASSERT_EQ(::pipe(Pipe), 0);
-  const pid_t Pid = ::fork();
-  if (Pid == 0) {
-    ::close(Pipe[0]);
-    const int Null = ::open("/dev/null", O_RDWR);
-    for (int Fd : {0, 1, 2}) ::dup2(Null, Fd);
-    const std::string Fd = std::to_string(Pipe[1]);
-    ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(Pipe[1]);
-  std::string Number;
-  struct pollfd P = {Pipe[0], POLLIN, 0};
-  char C;
-  while (::poll(&P, 1, 20000) > 0 && ::read(Pipe[0], &C, 1) == 1 && C != '\n') Number += C;
-  ::close(Pipe[0]);
-  if (!Number.empty()) {
-    const std::string Display = ":" + Number;
-    TScopedEnv Set = Scoped({nullptr, nullptr, Display.c_str(), nullptr});
-    EXPECT_EQ(FindWindowSystem().Platform, "xcb");
-  }
-  ::kill(Pid, SIGTERM);
-  ::waitpid(Pid, nullptr, 0);
-  ASSERT_FALSE(Number.empty()) << "Xvfb gave no display";
+  TXvfb X;
+  if (X.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  TScopedEnv Set = Scoped({nullptr, nullptr, X.Display().c_str(), nullptr});
+  EXPECT_EQ(FindWindowSystem().Platform, "xcb");
 }
 
 }  // namespace

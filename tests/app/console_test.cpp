@@ -24,6 +24,7 @@
 #include "app/scratch_folder.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
+#include "support/Xvfb.h"
 
 extern char** environ;
 
@@ -32,14 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string Quillet = std::string(QUILLET_BINARY_DIR) + "/quillet";
-
-// An X display number with no server: no socket and no lock file for it.
-std::string StaleDisplay() {
-  for (int N = 77;; ++N) {
-    const std::string S = std::to_string(N);
-    if (!FileExists("/tmp/.X11-unix/X" + S) && !FileExists("/tmp/.X" + S + "-lock")) return ":" + S;
-  }
-}
 
 // This environment without a window system, plus Extra ("NAME=value").
 std::vector<std::string> RunEnvironment(const std::vector<std::string>& Extra) {
@@ -147,7 +140,7 @@ protected:
 
 TEST_F(Console, UnreachableWindowSystemGivesTheConsoleFaceAndAJad) {
   const std::string Jar = MakeGameJar(Dir);
-  const std::string Stale = StaleDisplay();
+  const std::string Stale = StaleXDisplay();
   const std::string Rt = "XDG_RUNTIME_DIR=" + Runtime.Path();
   const std::vector<std::vector<std::string>> Cases = {
       {"DISPLAY=" + Stale},                                  // ssh -X gone
@@ -168,7 +161,7 @@ TEST_F(Console, UnreachableWindowSystemGivesTheConsoleFaceAndAJad) {
 }
 
 TEST_F(Console, NoArgumentAndAnUnreachableDisplaySaysWhyAndEndsWithOne) {
-  const std::string Stale = StaleDisplay();
+  const std::string Stale = StaleXDisplay();
   const std::pair<std::vector<std::string>, std::string> Cases[] = {
       {{"DISPLAY=" + Stale}, "the X display \"" + Stale + "\" does not answer"},
       {{"QT_QPA_PLATFORM=nonsense"}, "no Qt platform plugin \"nonsense\""},
@@ -182,11 +175,10 @@ TEST_F(Console, NoArgumentAndAnUnreachableDisplaySaysWhyAndEndsWithOne) {
   }
 }
 
-// A platform that needs no server still opens the window: the program keeps running
-// until it is ended.
-TEST_F(Console, OffscreenAfterAnUnreachableEntryOpensTheWindow) {
-  const std::vector<std::string> Env =
-      RunEnvironment({"QT_QPA_PLATFORM=nonsense;offscreen", "XDG_RUNTIME_DIR=" + Runtime.Path()});
+// quillet without a JAR where a window can open: still running (the window open) after
+// 1.5 s, then ended by SIGTERM with 143.
+void ExpectTheWindowStaysOpen(const std::vector<std::string>& Extra) {
+  const std::vector<std::string> Env = RunEnvironment(Extra);
   const pid_t Pid = ::fork();
   if (Pid == 0) {
     const int Null = ::open("/dev/null", O_RDWR);
@@ -195,9 +187,23 @@ TEST_F(Console, OffscreenAfterAnUnreachableEntryOpensTheWindow) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   int Status = 0;
-  EXPECT_EQ(::waitpid(Pid, &Status, WNOHANG), 0) << "ended with " << Status;
+  EXPECT_EQ(::waitpid(Pid, &Status, WNOHANG), 0) << Extra[0] << ": ended with " << Status;
   ::kill(Pid, SIGTERM);
-  EXPECT_EQ(WaitWithin(Pid, 20), 128 + SIGTERM);
+  EXPECT_EQ(WaitWithin(Pid, 20), 128 + SIGTERM) << Extra[0];
+}
+
+// A platform that needs no server opens the window after an entry that cannot.
+TEST_F(Console, OffscreenAfterAnUnreachableEntryOpensTheWindow) {
+  ExpectTheWindowStaysOpen({"QT_QPA_PLATFORM=nonsense;offscreen", "XDG_RUNTIME_DIR=" + Runtime.Path()});
+}
+
+// The X server answers the program's try, and then Qt too (three runs: the server has
+// no other client and goes through its reset after each).
+TEST_F(Console, RunningXServerOpensTheWindow) {
+  TXvfb X;
+  if (X.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  for (int Round = 0; Round < 3; ++Round)
+    ExpectTheWindowStaysOpen({"DISPLAY=" + X.Display(), "XDG_RUNTIME_DIR=" + Runtime.Path()});
 }
 
 // quillet on a terminal of the test's own; the test keeps the terminal's other end, so
