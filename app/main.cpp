@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   // The single-JAR and window modes end at once on a signal, leaving nothing behind.
   InstallExitSignals();
 
-  const TWindowSystem WindowSystem = FindWindowSystem();
+  TWindowSystem WindowSystem = FindWindowSystem();
   if (WindowSystem.Platform.empty()) {
     if (Jar.empty()) {
       std::fprintf(stderr,
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   int QtArgc = 3;
   char* QtArgv[] = {argv[0], PlatformOption, Platform.data(), nullptr};
   QApplication App(QtArgc, QtArgv);
+  WindowSystem.Connection.reset();
   // No display name: the desktop would append it to every dialog's caption.
   QApplication::setApplicationName("Quillet");
   QApplication::setDesktopFileName("quillet");

@@ -48,11 +48,13 @@ bool PluginInstalled(const std::string& Key) {
   return false;
 }
 
-bool XServerAnswers() {
+std::shared_ptr<void> XConnection() {
   xcb_connection_t* C = xcb_connect(nullptr, nullptr);
-  const bool Ok = xcb_connection_has_error(C) == 0;
-  xcb_disconnect(C);
-  return Ok;
+  if (xcb_connection_has_error(C) != 0) {
+    xcb_disconnect(C);
+    return nullptr;
+  }
+  return std::shared_ptr<void>(C, [](void* P) { xcb_disconnect(static_cast<xcb_connection_t*>(P)); });
 }
 
 // libwayland reports a failed connection on standard error; the probe's failure is ours
@@ -62,13 +64,13 @@ void WaylandLog(const char* Format, va_list Args) {
   if (!gProbing) std::vfprintf(stderr, Format, Args);
 }
 
-bool CompositorAnswers() {
+std::shared_ptr<void> WaylandConnection() {
   wl_log_set_handler_client(WaylandLog);
   gProbing = true;
   wl_display* D = wl_display_connect(nullptr);
   gProbing = false;
-  if (D) wl_display_disconnect(D);
-  return D != nullptr;
+  if (!D) return nullptr;
+  return std::shared_ptr<void>(D, [](void* P) { wl_display_disconnect(static_cast<wl_display*>(P)); });
 }
 
 std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
@@ -105,14 +107,16 @@ TWindowSystem FindWindowSystem() {
   for (const std::string& Entry : Candidates) {
     const std::string Key = PluginKey(Entry);
     std::string Failure;
+    std::shared_ptr<void> Connection;
     if (!PluginInstalled(Key))
       Failure = "no Qt platform plugin " + Quoted(Key);
-    else if (Key == "xcb" && !XServerAnswers())
+    else if (Key == "xcb" && !(Connection = XConnection()))
       Failure = Env("DISPLAY").empty() ? "DISPLAY is not set" : "the X display " + Quoted(Env("DISPLAY")) + " does not answer";
-    else if (Key.rfind("wayland", 0) == 0 && !CompositorAnswers())
+    else if (Key.rfind("wayland", 0) == 0 && !(Connection = WaylandConnection()))
       Failure = "no Wayland compositor at " + Quoted(Env("WAYLAND_DISPLAY").empty() ? "wayland-0" : Env("WAYLAND_DISPLAY"));
     if (Failure.empty()) {
       Found.Platform = Entry;
+      Found.Connection = std::move(Connection);
       return Found;
     }
     Why += (Why.empty() ? "" : "; ") + Failure;

@@ -2,6 +2,7 @@
 // Whether the window can be opened: Qt's platform plugin aborts the program when its
 // window system cannot be reached (a stale DISPLAY after ssh -X, QT_QPA_PLATFORM=wayland
 // without a compositor), so the connection is tried here first.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ struct TWindowSystem {
   std::string Platform;
   // When none can: what was tried and why it failed, for the console's message.
   std::string Why;
+  // The connection that answered, to be let go once Qt has made its own: an X server
+  // with no other client (Xvfb) resets when its last one leaves, and under load turns
+  // Qt away while it does.
+  std::shared_ptr<void> Connection;
 };
 
 // The platforms Qt would try, in its order: those of QT_QPA_PLATFORM (a list split at

@@ -179,15 +179,21 @@ TEST_F(Console, NoArgumentAndAnUnreachableDisplaySaysWhyAndEndsWithOne) {
 // 1.5 s, then ended by SIGTERM with 143.
 void ExpectTheWindowStaysOpen(const std::vector<std::string>& Extra) {
   const std::vector<std::string> Env = RunEnvironment(Extra);
+  TTempDir ErrDir;
+  const std::string ErrFile = ErrDir.File("err");
   const pid_t Pid = ::fork();
   if (Pid == 0) {
     const int Null = ::open("/dev/null", O_RDWR);
-    for (int Fd : {0, 1, 2}) ::dup2(Null, Fd);
+    const int Err = ::open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(Null, 0);
+    ::dup2(Null, 1);
+    ::dup2(Err, 2);
     ExecIn({Quillet}, Env);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   int Status = 0;
-  EXPECT_EQ(::waitpid(Pid, &Status, WNOHANG), 0) << Extra[0] << ": ended with " << Status;
+  EXPECT_EQ(::waitpid(Pid, &Status, WNOHANG), 0) << Extra[0] << ": ended with " << Status << ": "
+                                                 << ReadWholeFile(ErrFile);
   ::kill(Pid, SIGTERM);
   EXPECT_EQ(WaitWithin(Pid, 20), 128 + SIGTERM) << Extra[0];
 }
@@ -197,9 +203,9 @@ TEST_F(Console, OffscreenAfterAnUnreachableEntryOpensTheWindow) {
   ExpectTheWindowStaysOpen({"QT_QPA_PLATFORM=nonsense;offscreen", "XDG_RUNTIME_DIR=" + Runtime.Path()});
 }
 
-// The X server answers the program's try, and then Qt too (three runs: the server has
-// no other client and goes through its reset after each).
-TEST_F(Console, RunningXServerOpensTheWindow) {
+// An X server with no other client resets when the last one leaves: the program's own
+// try of the connection must not turn Qt away (seen on a loaded machine, 15 of 15 runs).
+TEST_F(Console, XServerWithNoOtherClientOpensTheWindow) {
   TXvfb X;
   if (X.Display().empty()) GTEST_SKIP() << "no Xvfb";
   for (int Round = 0; Round < 3; ++Round)
