@@ -28,8 +28,12 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
   ConfigureZipCask(ZipCask1);
   std::string Memo1;
   try {
-    std::string Status;
-    TJadResult Result = MakeJad(ZipCask1, Memo1, JarPath, true, Status);
+    std::string Status, Reason;
+    TJadMakeOptions Options;
+    Options.Reason = &Reason;
+    TJadResult Result = MakeJad(ZipCask1, Memo1, JarPath, true, Status, Options);
+    // ErrorText says only that it failed: the system's reason follows on a line of its own.
+    if (Result == TJadResult::jrCopyFailed && !Reason.empty()) std::fprintf(stderr, "%s\n", Reason.c_str());
     Wait(100);
     return ExitStatusFor(Result);
   } catch (const std::exception& Error) {

@@ -16,14 +16,20 @@ std::string EscapeDesktopString(const std::string& Value) {
   return Out;
 }
 
+std::string EscapeDesktopListItem(const std::string& Item) {
+  std::string Out;
+  for (const char C : EscapeDesktopString(Item)) {
+    if (C == ';') Out += '\\';
+    Out += C;
+  }
+  return Out;
+}
+
 std::string QuoteExecArgument(const std::string& Argument) {
   std::string Out = "\"";
   for (const char C : Argument) {
     if (C == '"' || C == '`' || C == '$' || C == '\\') Out += '\\';
-    if (C == '%') Out += '%';
     Out += C;
   }
   return Out + "\"";
 }
-
-std::string ExecForOneFile(const std::string& Program) { return QuoteExecArgument(Program) + " %f"; }

@@ -1,17 +1,19 @@
 #pragma once
-// Writing values of a Desktop Entry file (the freedesktop.org Desktop Entry format):
-// the escapes of a string value and the quoting of an Exec argument.
+// Writing values of the key files that file managers read (the freedesktop.org Desktop
+// Entry format and its relatives): the escapes of a string value, of a list item, and the
+// quoting of a command argument.
 #include <string>
 
 // A value of type string or localestring: backslash, newline, tab and CR escaped, and a
 // leading blank as "\s", so the key file reads back exactly Value.
 std::string EscapeDesktopString(const std::string& Value);
 
-// One Exec argument that stands for itself: always in double quotes (the reserved
-// characters need them), with '"', '`', '$' and '\' escaped by a backslash and '%' doubled
-// (a literal percent sign, never a field code). Before the string escapes of the file.
-std::string QuoteExecArgument(const std::string& Argument);
+// One item of a list value (items end in ';'): a string value with ';' escaped as "\;".
+std::string EscapeDesktopListItem(const std::string& Item);
 
-// The Exec value that runs Program on one clicked file: the quoted path, then %f. A file
-// manager starts one instance per file when several are chosen.
-std::string ExecForOneFile(const std::string& Program);
+// One command argument that stands for itself: always in double quotes, with '"', '`',
+// '$' and '\' escaped by a backslash. The Desktop Entry Exec rules, GLib's and KDE's
+// command parsers and the POSIX shell all read it back as Argument. Before the string
+// escapes of the file. A '%' is not escaped: no file manager reads "%%" the same way, so
+// the caller keeps paths with one out.
+std::string QuoteExecArgument(const std::string& Argument);

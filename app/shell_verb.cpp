@@ -2,93 +2,65 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
-#include <QSaveFile>
+#include <QStandardPaths>
 
-#include <cstdlib>
-#include <vector>
-
-#include "app/desktop_entry_text.h"
+#include "app/entry_file_write.h"
+#include "app/file_manager_entries.h"
 #include "app/registry_error.h"
+#include "app/thunar_actions.h"
 
 namespace {
 
-constexpr char kIconName[] = "quillet";
-
-// The types the desktop gives files of the extension, with their aliases, as a
-// MimeType value: for "jar", application/x-java-archive, application/x-jar and
-// application/java-archive.
-std::string MimeTypesOf(const std::string& Extension) {
-  QStringList Names;
-  const QMimeDatabase Database;
-  for (const QMimeType& Type : Database.mimeTypesForFileName("file." + QString::fromStdString(Extension))) {
-    Names << Type.name();
-    Names << Type.aliases();
-  }
-  Names.removeDuplicates();
-  std::string Value;
-  for (const QString& Name : Names) Value += Name.toStdString() + ";";
-  return Value;
-}
-
-// TryExec in both: a desktop hides the entry once the program is gone (uninstalled, or
-// moved without registering again) instead of offering a command that cannot run.
-std::string DesktopEntry(const std::string& Extension, const std::string& Verb, const std::string& Program) {
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=" + EscapeDesktopString(Verb) + "\n"
-         "Icon=" + kIconName + "\n"
-         "TryExec=" + EscapeDesktopString(Program) + "\n"
-         "Exec=" + EscapeDesktopString(ExecForOneFile(Program)) + "\n"
-         "MimeType=" + MimeTypesOf(Extension) + "\n"
-         "NoDisplay=true\n"
-         "Terminal=false\n";
-}
-
-std::string ServiceMenu(const std::string& Extension, const std::string& Verb, const std::string& Program) {
-  return "[Desktop Entry]\n"
-         "Type=Service\n"
-         "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
-         "X-KDE-Priority=TopLevel\n"
-         "TryExec=" + EscapeDesktopString(Program) + "\n"
-         "MimeType=" + MimeTypesOf(Extension) + "\n"
-         "Actions=quilletVerb;\n"
-         "\n"
-         "[Desktop Action quilletVerb]\n"
-         "Name=" + EscapeDesktopString(Verb) + "\n"
-         "Icon=" + kIconName + "\n"
-         "Exec=" + EscapeDesktopString(ExecForOneFile(Program)) + "\n";
-}
-
-// Writes the whole file or leaves the old one: a half-written entry would run anything.
-void WriteEntryFile(const std::string& Path, const std::string& Content, QFileDevice::Permissions Permissions) {
-  const QString Name = QString::fromStdString(Path);
-  QDir().mkpath(QFileInfo(Name).absolutePath());
-  QSaveFile File(Name);
-  File.setDirectWriteFallback(false);
-  const bool Written = File.open(QIODevice::WriteOnly) &&
-                       File.write(Content.data(), static_cast<qint64>(Content.size())) ==
-                           static_cast<qint64>(Content.size()) &&
-                       File.commit();
-  if (!Written || !QFile::setPermissions(Name, Permissions)) throw FailedToSetData("");
+std::string DataHome() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
 }
 
 constexpr QFileDevice::Permissions kReadable =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-// Dolphin runs a service menu of the user's own folder only when it is executable.
+// Dolphin runs a service menu of the user's own folder only when it is executable;
+// Nautilus lists only executable scripts.
 constexpr QFileDevice::Permissions kExecutable =
     kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
-}  // namespace
-
-std::string UserDataHome() {
-  const char* Data = std::getenv("XDG_DATA_HOME");
-  if (Data && Data[0] == '/') return Data;
-  return QDir::homePath().toStdString() + "/.local/share";
+void WriteEntryFile(const std::string& Path, const std::string& Content, QFileDevice::Permissions Permissions) {
+  if (!WriteFileAtomically(Path, Content, Permissions)) throw FailedToSetData("");
 }
 
-std::string ShellVerbFileName(const std::string& Extension, const std::string& Verb) {
+// Earlier versions wrote a Desktop Entry with MimeType per verb, which desktops took for
+// the default application of JARs: every one of them goes, whatever its verb.
+void RemoveOldDesktopEntries(const std::string& Extension) {
+  QDir Folder(QString::fromStdString(DataHome() + "/applications"));
+  const QString Pattern = QString::fromStdString(ShellVerbFileStem(Extension, "")) + "*.desktop";
+  for (const QString& Name : Folder.entryList({Pattern}, QDir::Files | QDir::System | QDir::Hidden))
+    Folder.remove(Name);
+}
+
+// The formats agree on blanks, quotes, '$', '`' and '\' (see QuoteExecArgument), not on
+// '%': Dolphin cannot run "%%", GLib skips such an entry, Thunar and Nemo read it their own
+// way. Control characters do not fit on a command line at all.
+void RefuseUnfitProgramPath(const std::string& Program) {
+  for (const unsigned char C : Program)
+    if (C == '%' || C < 0x20 || C == 0x7F)
+      throw Exception("The file manager's entry cannot start a program whose path holds \"%\" or a control "
+                      "character. Move Quillet into a folder without one, then enable the entry again: " + Program);
+}
+
+// The Nautilus script's name is the verb, shown as it is in the menu.
+bool FitsAsFileName(const std::string& Verb) {
+  return !Verb.empty() && Verb != "." && Verb != ".." && Verb.find('/') == std::string::npos &&
+         Verb.find('\0') == std::string::npos;
+}
+
+std::string ThunarPatterns(const std::string& Extension) {
+  const QString Ext = QString::fromStdString(Extension);
+  QStringList Patterns = {"*." + Ext, "*." + Ext.toLower(), "*." + Ext.toUpper()};
+  Patterns.removeDuplicates();
+  return Patterns.join(';').toStdString();
+}
+
+}  // namespace
+
+std::string ShellVerbFileStem(const std::string& Extension, const std::string& Verb) {
   auto Encode = [](const std::string& Text) {
     static const char Hex[] = "0123456789ABCDEF";
     std::string Out;
@@ -103,24 +75,42 @@ std::string ShellVerbFileName(const std::string& Extension, const std::string& V
     }
     return Out;
   };
-  return "quillet-" + Encode(Extension) + "-" + Encode(Verb) + ".desktop";
-}
-
-std::string ShellVerbEntryPath(const std::string& Extension, const std::string& Verb) {
-  return UserDataHome() + "/applications/" + ShellVerbFileName(Extension, Verb);
+  return "quillet-" + Encode(Extension) + "-" + Encode(Verb);
 }
 
 std::string ShellVerbServiceMenuPath(const std::string& Extension, const std::string& Verb) {
-  return UserDataHome() + "/kio/servicemenus/" + ShellVerbFileName(Extension, Verb);
+  return DataHome() + "/kio/servicemenus/" + ShellVerbFileStem(Extension, Verb) + ".desktop";
+}
+
+std::string ShellVerbNautilusScriptPath(const std::string& Verb) { return DataHome() + "/nautilus/scripts/" + Verb; }
+
+std::string ShellVerbNemoActionPath(const std::string& Extension, const std::string& Verb) {
+  return DataHome() + "/nemo/actions/" + ShellVerbFileStem(Extension, Verb) + ".nemo_action";
+}
+
+std::string ShellVerbFileManagerActionPath(const std::string& Extension, const std::string& Verb) {
+  return DataHome() + "/file-manager/actions/" + ShellVerbFileStem(Extension, Verb) + ".desktop";
 }
 
 void RegisterShellVerb(const std::string& Extension, const std::string& Verb, const std::string& ProgramPath) {
-  WriteEntryFile(ShellVerbEntryPath(Extension, Verb), DesktopEntry(Extension, Verb, ProgramPath), kReadable);
-  WriteEntryFile(ShellVerbServiceMenuPath(Extension, Verb), ServiceMenu(Extension, Verb, ProgramPath),
+  RefuseUnfitProgramPath(ProgramPath);
+  RemoveOldDesktopEntries(Extension);
+  WriteEntryFile(ShellVerbServiceMenuPath(Extension, Verb), KdeServiceMenuText(Extension, Verb, ProgramPath),
                  kExecutable);
+  if (!FitsAsFileName(Verb)) throw FailedToSetData("");
+  WriteEntryFile(ShellVerbNautilusScriptPath(Verb), NautilusScriptText(Extension, ProgramPath), kExecutable);
+  WriteEntryFile(ShellVerbNemoActionPath(Extension, Verb), NemoActionText(Extension, Verb, ProgramPath), kReadable);
+  WriteEntryFile(ShellVerbFileManagerActionPath(Extension, Verb), FileManagerActionText(Extension, Verb, ProgramPath),
+                 kReadable);
+  WriteThunarAction({ShellVerbFileStem(Extension, Verb), Verb, "quillet", PerFileCommand(ProgramPath),
+                     ThunarPatterns(Extension)});
 }
 
 void UnregisterShellVerb(const std::string& Extension, const std::string& Verb) {
-  QFile::remove(QString::fromStdString(ShellVerbEntryPath(Extension, Verb)));
+  RemoveOldDesktopEntries(Extension);
   QFile::remove(QString::fromStdString(ShellVerbServiceMenuPath(Extension, Verb)));
+  if (FitsAsFileName(Verb)) QFile::remove(QString::fromStdString(ShellVerbNautilusScriptPath(Verb)));
+  QFile::remove(QString::fromStdString(ShellVerbNemoActionPath(Extension, Verb)));
+  QFile::remove(QString::fromStdString(ShellVerbFileManagerActionPath(Extension, Verb)));
+  RemoveThunarAction(ShellVerbFileStem(Extension, Verb));
 }

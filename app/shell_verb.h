@@ -1,25 +1,33 @@
 #pragma once
-// The file manager's entry for files of one extension ("Create JAD" on JARs). Each verb
-// gets a pair of files of its own under the user's data folder:
-//   applications/NAME       a Desktop Entry, offered under "Open With" by every file manager
-//   kio/servicemenus/NAME   a KDE service menu, the verb in Dolphin's context menu itself
-// Both run the program with the clicked file as its first argument (command-line mode).
-// Nothing else of the desktop is touched: the default application for the type and other
-// programs' entries stay as they are, and no cache is rebuilt.
+// The file manager's entry for files of one extension ("Create JAD" on JARs): an extra
+// context-menu command in each file manager's own way, all running the program on each
+// chosen file (command-line mode). Each verb gets files of its own:
+//   DATA/kio/servicemenus/STEM.desktop     Dolphin, Konqueror (KDE service menu)
+//   DATA/nautilus/scripts/VERB             Nautilus, under "Scripts"
+//   DATA/nemo/actions/STEM.nemo_action     Nemo
+//   DATA/file-manager/actions/STEM.desktop Caja (caja-actions), PCManFM-Qt
+//   CONFIG/Thunar/uca.xml                  Thunar: one <action> in its shared file
+// DATA and CONFIG are the user's data and configuration folders ($XDG_DATA_HOME,
+// $XDG_CONFIG_HOME). None is a Desktop Entry with MimeType: the default application for
+// the type is never changed, and no cache is rebuilt.
 #include <string>
 
-// $XDG_DATA_HOME when it is set to an absolute path, else ~/.local/share.
-std::string UserDataHome();
-
-// NAME: "quillet-", the extension, "-", the verb, ".desktop", where every byte other than
-// an ASCII letter or digit is written "_XX" (hex), so distinct verbs never share a file.
-std::string ShellVerbFileName(const std::string& Extension, const std::string& Verb);
-std::string ShellVerbEntryPath(const std::string& Extension, const std::string& Verb);
+// STEM: "quillet-", the extension, "-", the verb, where every byte other than an ASCII
+// letter or digit is written "_XX" (hex), so distinct verbs never share a file.
+std::string ShellVerbFileStem(const std::string& Extension, const std::string& Verb);
 std::string ShellVerbServiceMenuPath(const std::string& Extension, const std::string& Verb);
+std::string ShellVerbNautilusScriptPath(const std::string& Verb);
+std::string ShellVerbNemoActionPath(const std::string& Extension, const std::string& Verb);
+std::string ShellVerbFileManagerActionPath(const std::string& Extension, const std::string& Verb);
 
-// Writes the verb's pair, replacing an earlier one (a moved program is found at its new
-// place). Raises ERegistryException "Failed to set data for ''" when a file cannot be
-// written; the files written before it stay.
+// Writes the verb's files, replacing earlier ones (a moved program is found at its new
+// place), and first removes the Desktop Entries DATA/applications/quillet-EXT-*.desktop
+// that earlier versions wrote (they made the verb the default application).
+// A program path with a '%' or a control character is refused before anything changes
+// (Exception with a message that says why): file managers disagree on how to write it.
+// Raises ERegistryException "Failed to set data for ''" when a file cannot be written;
+// the files written before it stay.
 void RegisterShellVerb(const std::string& Extension, const std::string& Verb, const std::string& ProgramPath);
-// Removes the verb's pair. A file that is not there, or cannot be removed, is no error.
+// Removes the verb's files (and the earlier versions' Desktop Entries). A file that is not
+// there, or cannot be removed, is no error.
 void UnregisterShellVerb(const std::string& Extension, const std::string& Verb);

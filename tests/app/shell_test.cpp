@@ -1,5 +1,6 @@
-// The file manager's entry: the Desktop Entry and the KDE service menu of a verb, read back
-// as the Desktop Entry rules read them, and run as a file manager runs them.
+// The file manager's entry: each file manager's file for a verb, read back by that format's
+// own rules (Desktop Entry escapes and Exec quoting, the POSIX shell, an XML parser of
+// python3) and run as the file manager runs it.
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
@@ -21,13 +22,14 @@
 #include <vector>
 
 #include "app/interface_texts.h"
-#include "app/jad_compose.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "app/registry_error.h"
 #include "app/shell_verb.h"
+#include "app/thunar_actions.h"
 #include "archive/ZCStrFunc.h"
 #include "platform/FileServices.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
@@ -86,10 +88,30 @@ std::string UnescapeString(const std::string& Raw) {
   return Out;
 }
 
+// A list value split into its items: ';' ends each, "\;" is a ';' of the item.
+std::vector<std::string> ListItems(const std::string& Raw) {
+  std::vector<std::string> Items;
+  std::string Item;
+  for (size_t I = 0; I < Raw.size(); ++I) {
+    if (Raw[I] == '\\' && I + 1 < Raw.size() && Raw[I + 1] == ';') {
+      Item += ';';
+      ++I;
+    } else if (Raw[I] == ';') {
+      Items.push_back(UnescapeString(Item));
+      Item.clear();
+    } else {
+      Item += Raw[I];
+    }
+  }
+  EXPECT_EQ(Item, "") << "a list value ends with ';'";
+  return Items;
+}
+
 // The Exec value split into arguments: blanks separate; inside double quotes a backslash
-// escapes '"', '`', '$' and '\'; then %f is the clicked file and %% a percent sign. A
+// escapes '"', '`', '$' and '\'; then %f is the clicked file. A
 // reserved character outside quotes is a fault of the writer.
-std::vector<std::string> ExecArguments(const std::string& Exec, const std::string& File) {
+std::vector<std::string> ExecArguments(const std::string& Exec, const std::vector<std::string>& Files) {
+  const std::string File = Files.at(0);
   std::vector<std::string> Args;
   size_t I = 0;
   while (I < Exec.size()) {
@@ -115,12 +137,13 @@ std::vector<std::string> ExecArguments(const std::string& Exec, const std::strin
         Arg += Exec[I];
       }
     }
+    if (Arg == "%F") {
+      Args.insert(Args.end(), Files.begin(), Files.end());
+      continue;
+    }
     std::string Expanded;
     for (size_t J = 0; J < Arg.size(); ++J) {
-      if (Arg[J] == '%' && J + 1 < Arg.size() && Arg[J + 1] == '%') {
-        Expanded += '%';
-        ++J;
-      } else if (Arg[J] == '%' && J + 1 < Arg.size() && Arg[J + 1] == 'f') {
+      if (Arg[J] == '%' && J + 1 < Arg.size() && Arg[J + 1] == 'f') {
         Expanded += File;
         ++J;
       } else {
@@ -131,6 +154,78 @@ std::vector<std::string> ExecArguments(const std::string& Exec, const std::strin
     Args.push_back(Expanded);
   }
   return Args;
+}
+
+// --- Running things ---------------------------------------------------------------------
+
+struct TRun {
+  int Code = -1;
+  std::string Out, Err;
+};
+
+TRun RunProcess(const QString& Program, const QStringList& Args, const std::map<std::string, std::string>& Env = {},
+         const std::string& Folder = "") {
+  QProcess P;
+  QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
+  for (const auto& [Name, Value] : Env) E.insert(QString::fromStdString(Name), QString::fromStdString(Value));
+  P.setProcessEnvironment(E);
+  if (!Folder.empty()) P.setWorkingDirectory(QString::fromStdString(Folder));
+  P.start(Program, Args);
+  TRun R;
+  if (!P.waitForFinished(60000)) {
+    P.kill();
+    P.waitForFinished(5000);
+    R.Err = "timed out";
+    return R;
+  }
+  R.Code = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
+  R.Out = P.readAllStandardOutput().toStdString();
+  R.Err = P.readAllStandardError().toStdString();
+  return R;
+}
+
+QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+
+// GLib's g_shell_quote, as Nemo and Thunar quote each chosen file for %F.
+std::string GShellQuote(const std::string& Text) {
+  std::string Out = "'";
+  for (const char C : Text) Out += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Out + "'";
+}
+
+// A command line of Nemo or Thunar with %F expanded, split and run as GLib splits it
+// (g_shell_parse_argv reads quotes as the POSIX shell does).
+TRun RunCommandLine(const std::string& Command, const std::vector<std::string>& Files,
+                    const std::map<std::string, std::string>& Env) {
+  std::string Quoted;
+  for (const std::string& File : Files) Quoted += (Quoted.empty() ? "" : " ") + GShellQuote(File);
+  std::string Line = Command;
+  const size_t At = Line.find("%F");
+  EXPECT_NE(At, std::string::npos) << Command;
+  EXPECT_EQ(Line.find('%', At + 2), std::string::npos) << Command;
+  if (At != std::string::npos) Line.replace(At, 2, Quoted);
+  return RunProcess("/bin/sh", {"-c", Q("exec " + Line)}, Env);
+}
+
+// Thunar's command of the action UniqueId, read by python3's XML parser.
+std::string ThunarCommand(const std::string& File, const std::string& UniqueId) {
+  const TRun R = RunProcess("python3", {"-c",
+                                 "import sys, xml.etree.ElementTree as E\n"
+                                 "for a in E.parse(sys.argv[1]).getroot().findall('action'):\n"
+                                 "    if a.findtext('unique-id') == sys.argv[2]: sys.stdout.write(a.findtext('command') or '')\n",
+                                 Q(File), Q(UniqueId)});
+  EXPECT_EQ(R.Code, 0) << R.Err;
+  return R.Out;
+}
+
+// The canonical form (C14N 2.0) of an XML file, by python3: equal for equal documents.
+std::string Canonical(const std::string& File) {
+  const TRun R = RunProcess("python3", {"-c",
+                                 "import sys, xml.etree.ElementTree as E\n"
+                                 "sys.stdout.write(E.canonicalize(from_file=sys.argv[1]))\n",
+                                 Q(File)});
+  EXPECT_EQ(R.Code, 0) << R.Err;
+  return R.Out;
 }
 
 // --- Fixture ------------------------------------------------------------------------------
@@ -151,6 +246,15 @@ std::map<std::string, std::string> Snapshot(const std::string& Root) {
   return Files;
 }
 
+int ModeOf(const std::string& Path) {
+  struct stat St {};
+  return ::stat(Path.c_str(), &St) == 0 ? static_cast<int>(St.st_mode & 07777) : -1;
+}
+
+const std::string kRussianVerb = "Создать JAD";
+const std::string kEnglishVerb = "Create JAD";
+const std::string kEnglishStem = "quillet-jar-Create_20JAD";
+
 class ShellTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -161,14 +265,28 @@ protected:
   }
 
   std::string Data(const std::string& Relative = "") const { return Home.File("data/" + Relative); }
-  TKeyFile Entry(const std::string& Verb) const { return ParseKeyFile(ReadWholeFile(ShellVerbEntryPath("jar", Verb))); }
-  TKeyFile Menu(const std::string& Verb) const {
-    return ParseKeyFile(ReadWholeFile(ShellVerbServiceMenuPath("jar", Verb)));
+  std::string Uca() const { return Home.File("config/Thunar/uca.xml"); }
+  // All of the verb's files.
+  std::vector<std::string> FilesOf(const std::string& Verb) const {
+    return {ShellVerbServiceMenuPath("jar", Verb), ShellVerbNautilusScriptPath(Verb),
+            ShellVerbNemoActionPath("jar", Verb), ShellVerbFileManagerActionPath("jar", Verb)};
   }
-  // The command lines of both files, each split for a clicked file.
-  std::vector<std::vector<std::string>> Commands(const std::string& Verb, const std::string& Clicked) const {
-    return {ExecArguments(UnescapeString(Entry(Verb)["Desktop Entry"]["Exec"]), Clicked),
-            ExecArguments(UnescapeString(Menu(Verb)["Desktop Action quilletVerb"]["Exec"]), Clicked)};
+  static TKeyFile Keys(const std::string& Path) { return ParseKeyFile(ReadWholeFile(Path)); }
+
+  // A stand-in program at Path that logs each run's arguments as one line "[a][b]".
+  std::string MakeRecorder(const std::string& Path) {
+    fs::create_directories(fs::path(Path).parent_path());
+    WriteWholeFile(Path, "#!/bin/sh\n{ for a do printf '[%s]' \"$a\"; done; echo; } >>\"$QUILLET_TEST_LOG\"\n");
+    EXPECT_EQ(::chmod(Path.c_str(), 0755), 0);
+    return Path;
+  }
+  std::map<std::string, std::string> LogEnv() const { return {{"QUILLET_TEST_LOG", Home.File("runs.log")}}; }
+  std::string TakeLog() const {
+    const std::string Log = Home.File("runs.log");
+    if (!fs::exists(Log)) return "";
+    const std::string Text = ReadWholeFile(Log);
+    fs::remove(Log);
+    return Text;
   }
 
   std::unique_ptr<TForm1> Start() {
@@ -182,105 +300,288 @@ protected:
   TScriptedPromptsScope Prompts;
 };
 
-const std::string kRussianVerb = "Создать JAD";
-const std::string kEnglishVerb = "Create JAD";
+// --- The files written ----------------------------------------------------------------------
 
-int ModeOf(const std::string& Path) {
-  struct stat St {};
-  return ::stat(Path.c_str(), &St) == 0 ? static_cast<int>(St.st_mode & 07777) : -1;
-}
-
-std::set<std::string> ListSplit(const std::string& Value) {
-  std::set<std::string> Items;
-  size_t Start = 0;
-  for (size_t At; (At = Value.find(';', Start)) != std::string::npos; Start = At + 1) Items.insert(Value.substr(Start, At - Start));
-  EXPECT_EQ(Start, Value.size()) << "a list value ends with ';'";
-  return Items;
-}
-
-// --- Writing, replacing and removing ---------------------------------------------------
-
-TEST_F(ShellTest, RegisterWritesAnEntryAndAServiceMenuForJarFiles) {
+TEST_F(ShellTest, RegisterWritesEachFileManagersEntry) {
   RegisterShellVerb("jar", kEnglishVerb, "/opt/quillet/bin/quillet");
-  const std::set<std::string> JarTypes = {"application/x-java-archive", "application/java-archive", "application/x-jar"};
-
-  TKeyFile E = Entry(kEnglishVerb);
-  EXPECT_EQ(E.size(), 1u);
-  auto& D = E["Desktop Entry"];
-  EXPECT_EQ(D["Type"], "Application");
-  EXPECT_EQ(UnescapeString(D["Name"]), kEnglishVerb);
-  EXPECT_EQ(D["NoDisplay"], "true");
-  EXPECT_EQ(ListSplit(D["MimeType"]), JarTypes);
-  EXPECT_EQ(ModeOf(ShellVerbEntryPath("jar", kEnglishVerb)), 0644);
-
-  TKeyFile M = Menu(kEnglishVerb);
-  EXPECT_EQ(M["Desktop Entry"]["Type"], "Service");
-  EXPECT_EQ(ListSplit(M["Desktop Entry"]["MimeType"]), JarTypes);
-  EXPECT_EQ(M["Desktop Entry"]["Actions"], "quilletVerb;");
-  EXPECT_EQ(UnescapeString(M["Desktop Action quilletVerb"]["Name"]), kEnglishVerb);
-  EXPECT_EQ(ModeOf(ShellVerbServiceMenuPath("jar", kEnglishVerb)) & 0111, 0111);  // Dolphin wants it
-
-  for (const auto& Command : Commands(kEnglishVerb, "/home/u/Game.jar"))
-    EXPECT_EQ(Command, (std::vector<std::string>{"/opt/quillet/bin/quillet", "/home/u/Game.jar"}));
-  EXPECT_EQ(ShellVerbEntryPath("jar", kEnglishVerb), Data("applications/quillet-jar-Create_20JAD.desktop"));
-  EXPECT_EQ(ShellVerbServiceMenuPath("jar", kEnglishVerb), Data("kio/servicemenus/quillet-jar-Create_20JAD.desktop"));
+  struct TCase {
+    std::string Path;
+    int Mode;
+    std::string Text;
+  } Cases[] = {
+      {Data("kio/servicemenus/quillet-jar-Create_20JAD.desktop"), 0755,
+       "[Desktop Entry]\n"
+       "Type=Service\n"
+       "Name=Create JAD\n"
+       "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+       "X-KDE-Priority=TopLevel\n"
+       "MimeType=application/x-java-archive;application/java-archive;application/x-jar;\n"
+       "TryExec=/opt/quillet/bin/quillet\n"
+       "Actions=quilletVerb;\n"
+       "\n"
+       "[Desktop Action quilletVerb]\n"
+       "Name=Create JAD\n"
+       "Icon=quillet\n"
+       "Exec=sh -c \"for f do \\\\\"\\\\$0\\\\\" \\\\\"\\\\$f\\\\\" || s=1; done; exit \\\\${s:-0}\" "
+       "\"/opt/quillet/bin/quillet\" %F\n"},
+      {Data("nautilus/scripts/Create JAD"), 0755,
+       "#!/bin/sh\n"
+       "# Quillet's entry for .jar files: makes the JAD of each one chosen.\n"
+       "# Written by Quillet's Enable command; its Disable command removes it.\n"
+       "program='/opt/quillet/bin/quillet'\n"
+       "if [ ! -x \"$program\" ]; then\n"
+       "\tmessage=\"Quillet is no longer at $program: enable the entry again from where it is now.\"\n"
+       "\tif command -v zenity >/dev/null 2>&1; then\n"
+       "\t\tzenity --error --no-markup --text=\"$message\" >/dev/null 2>&1\n"
+       "\telif command -v notify-send >/dev/null 2>&1; then\n"
+       "\t\tnotify-send -- Quillet \"$message\" >/dev/null 2>&1\n"
+       "\tfi\n"
+       "\tprintf '%s\\n' \"$message\" >&2\n"
+       "\texit 1\n"
+       "fi\n"
+       "status=0\n"
+       "for file do\n"
+       "\tcase $file in\n"
+       "\t*.[jJ][aA][rR]) ;;\n"
+       "\t*) continue ;;\n"
+       "\tesac\n"
+       "\tcase $file in -*) file=./$file ;; esac\n"
+       "\t\"$program\" \"$file\" || status=1\n"
+       "done\n"
+       "exit $status\n"},
+      {Data("nemo/actions/quillet-jar-Create_20JAD.nemo_action"), 0644,
+       "[Nemo Action]\n"
+       "Name=Create JAD\n"
+       "Comment=Create JAD\n"
+       "Icon-Name=quillet\n"
+       "Exec=sh -c \"for f do \\\\\"\\\\$0\\\\\" \\\\\"\\\\$f\\\\\" || s=1; done; exit \\\\${s:-0}\" \"/opt/quillet/bin/quillet\" %F\n"
+       "Selection=notnone\n"
+       "Extensions=jar;\n"
+       "Dependencies=/opt/quillet/bin/quillet;\n"},
+      {Data("file-manager/actions/quillet-jar-Create_20JAD.desktop"), 0644,
+       "[Desktop Entry]\n"
+       "Type=Action\n"
+       "Name=Create JAD\n"
+       "Tooltip=Create JAD\n"
+       "Icon=quillet\n"
+       "Profiles=main;\n"
+       "\n"
+       "[X-Action-Profile main]\n"
+       "Name=Create JAD\n"
+       "MimeTypes=application/x-java-archive;application/java-archive;application/x-jar;\n"
+       "SelectionCount=>0\n"
+       "TryExec=/opt/quillet/bin/quillet\n"
+       "Exec=\"/opt/quillet/bin/quillet\" %f\n"},
+      {Uca(), 0644,
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       "<actions>\n"
+       "<action>\n"
+       "\t<icon>quillet</icon>\n"
+       "\t<name>Create JAD</name>\n"
+       "\t<submenu></submenu>\n"
+       "\t<unique-id>quillet-jar-Create_20JAD</unique-id>\n"
+       "\t<command>sh -c &quot;for f do \\&quot;\\$0\\&quot; \\&quot;\\$f\\&quot; || s=1; done; exit \\${s:-0}&quot; "
+       "&quot;/opt/quillet/bin/quillet&quot; %F</command>\n"
+       "\t<description></description>\n"
+       "\t<range></range>\n"
+       "\t<patterns>*.jar;*.JAR</patterns>\n"
+       "\t<other-files/>\n"
+       "</action>\n"
+       "</actions>\n"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Path);
+    ASSERT_TRUE(fs::exists(Case.Path));
+    EXPECT_EQ(ReadWholeFile(Case.Path), Case.Text);
+    EXPECT_EQ(ModeOf(Case.Path), Case.Mode);
+  }
+  // Nothing else, and above all no Desktop Entry a desktop could take for an application.
+  std::set<std::string> Written;
+  for (const auto& [Name, Content] : Snapshot(Home.Path()))
+    if (Name.back() != '/') Written.insert(Name);
+  EXPECT_EQ(Written, (std::set<std::string>{"data/kio/servicemenus/quillet-jar-Create_20JAD.desktop",
+                                            "data/nautilus/scripts/Create JAD",
+                                            "data/nemo/actions/quillet-jar-Create_20JAD.nemo_action",
+                                            "data/file-manager/actions/quillet-jar-Create_20JAD.desktop",
+                                            "config/Thunar/uca.xml"}));
 }
 
-TEST_F(ShellTest, ProgramPathsRoundTripThroughTheExecRules) {
+TEST_F(ShellTest, TheServiceMenuValidates) {
+  const QString Validator = QStandardPaths::findExecutable("desktop-file-validate");
+  if (Validator.isEmpty()) GTEST_SKIP() << "no desktop-file-validate on this machine";
+  RegisterShellVerb("jar", kRussianVerb, "/opt/quillet/bin/quillet");
+  const TRun R = RunProcess(Validator, {Q(ShellVerbServiceMenuPath("jar", kRussianVerb))});
+  // Only what the validator does not know of service menus may be said; never an error
+  // of the entry itself such as a missing Name.
+  std::string Rest;
+  for (size_t Start = 0; Start < R.Out.size();) {
+    size_t End = R.Out.find('\n', Start);
+    if (End == std::string::npos) End = R.Out.size();
+    const std::string Line = R.Out.substr(Start, End - Start);
+    Start = End + 1;
+    const bool Known = Line.find("X-KDE-") != std::string::npos || Line.find("\"Service\"") != std::string::npos ||
+                       Line.find("TryExec") != std::string::npos || Line.find("MimeType") != std::string::npos ||
+                       Line.find("Exec") != std::string::npos;
+    if (!Line.empty() && !Known) Rest += Line + "\n";
+  }
+  EXPECT_EQ(Rest, "") << R.Out;
+  EXPECT_EQ(R.Out.find("Name"), std::string::npos) << R.Out;
+}
+
+// Program paths with every character that needs care, each through the rules of the file
+// manager that reads it, and run as it runs it.
+TEST_F(ShellTest, ProgramPathsRoundTripThroughEachFormat) {
+  const std::string Base = Home.MakeDir("programs");
   const std::string Paths[] = {
-      "/usr/bin/quillet",
-      "/home/user/My Programs/quillet",
-      "/opt/\"quoted\" dir/quillet",
-      "/opt/it's/quillet",
-      "/opt/100% sure/quillet",
-      "/opt/%f %F %u %%/quillet",  // field codes as plain characters
-      "/opt/$HOME and ${PATH}/quillet",
-      "/opt/`id` $(id)/quillet",
-      "/opt/back\\slash\\\\twice/quillet",
-      "/opt/tab\there/new\nline/cr\r/quillet",
-      "/opt/a;b#c&d|e<f>g~h*i?j(k)l/quillet",
-      "/opt/ leading and trailing /quillet ",
-      "/opt/Программы/quillet",
+      Base + "/My Programs/quillet",
+      Base + "/\"quoted\" dir/quillet",
+      Base + "/it's/quillet",
+      Base + "/$HOME and ${PATH}/quillet",
+      Base + "/`id` $(id)/quillet",
+      Base + "/back\\slash\\\\twice/quillet",
+      Base + "/a;b#c&d|e<f>g~h*i?j(k)l!m=n/quillet",
+      Base + "/ leading and trailing /quillet ",
+      Base + "/Программы/quillet",
   };
-  const std::string Clicked = "/home/user/My Games/it's 100% \"fun\".jar";
+  const std::string Folder = Home.MakeDir("my jars");
+  const std::vector<std::string> Chosen = {Folder + "/it's a \"game\".jar", Folder + "/$x `y`.JAR"};
+  const std::string Expected = "[" + Chosen[0] + "]\n[" + Chosen[1] + "]\n";
   for (const std::string& Path : Paths) {
     SCOPED_TRACE(Path);
+    MakeRecorder(Path);
     RegisterShellVerb("jar", kEnglishVerb, Path);
-    for (const auto& Command : Commands(kEnglishVerb, Clicked))
-      EXPECT_EQ(Command, (std::vector<std::string>{Path, Clicked}));
-    // TryExec is a plain string: the path itself, so a desktop can see whether it is there.
-    EXPECT_EQ(UnescapeString(Entry(kEnglishVerb)["Desktop Entry"]["TryExec"]), Path);
-    EXPECT_EQ(UnescapeString(Menu(kEnglishVerb)["Desktop Entry"]["TryExec"]), Path);
+
+    // Dolphin and the file-manager actions: Desktop Entry rules, %f once per file.
+    TKeyFile Kde = Keys(ShellVerbServiceMenuPath("jar", kEnglishVerb));
+    TKeyFile Fma = Keys(ShellVerbFileManagerActionPath("jar", kEnglishVerb));
+    const auto DolphinArgv = ExecArguments(UnescapeString(Kde["Desktop Action quilletVerb"]["Exec"]), Chosen);
+    ASSERT_EQ(DolphinArgv.size(), 6u);
+    EXPECT_EQ(DolphinArgv[0], "sh");
+    EXPECT_EQ(DolphinArgv[3], Path);
+    QStringList DolphinArgs;
+    for (size_t I = 1; I < DolphinArgv.size(); ++I) DolphinArgs << Q(DolphinArgv[I]);
+    EXPECT_EQ(RunProcess(Q(DolphinArgv[0]), DolphinArgs, LogEnv()).Code, 0);  // no shell in between
+    EXPECT_EQ(TakeLog(), Expected);
+    EXPECT_EQ(ExecArguments(UnescapeString(Fma["X-Action-Profile main"]["Exec"]), {Chosen[0]}),
+              (std::vector<std::string>{Path, Chosen[0]}));
+    EXPECT_EQ(UnescapeString(Kde["Desktop Entry"]["TryExec"]), Path);
+    EXPECT_EQ(UnescapeString(Fma["X-Action-Profile main"]["TryExec"]), Path);
+
+    // Nemo: GKeyFile escapes, then its command line with %F.
+    TKeyFile Nemo = Keys(ShellVerbNemoActionPath("jar", kEnglishVerb));
+    EXPECT_EQ(RunCommandLine(UnescapeString(Nemo["Nemo Action"]["Exec"]), Chosen, LogEnv()).Code, 0);
+    EXPECT_EQ(TakeLog(), Expected);
+    EXPECT_EQ(ListItems(Nemo["Nemo Action"]["Dependencies"]), std::vector<std::string>{Path});
+
+    // Thunar: the XML text, then its command line with %F.
+    EXPECT_EQ(RunCommandLine(ThunarCommand(Uca(), kEnglishStem), Chosen, LogEnv()).Code, 0);
+    EXPECT_EQ(TakeLog(), Expected);
+
+    // Nautilus: the script itself, in the folder shown, with the chosen names.
+    const TRun Script = RunProcess(Q(ShellVerbNautilusScriptPath(kEnglishVerb)),
+                            {"it's a \"game\".jar", "notes.txt", Q(Chosen[1])}, LogEnv(), Folder);
+    EXPECT_EQ(Script.Code, 0) << Script.Err;
+    EXPECT_EQ(TakeLog(), "[it's a \"game\".jar]\n[" + Chosen[1] + "]\n");
   }
 }
 
-TEST_F(ShellTest, RegisteringAgainPointsToTheMovedProgram) {
-  RegisterShellVerb("jar", kEnglishVerb, "/old place/quillet");
-  RegisterShellVerb("jar", kEnglishVerb, "/new place/quillet");
-  for (const auto& Command : Commands(kEnglishVerb, "/x.jar")) EXPECT_EQ(Command.at(0), "/new place/quillet");
-  EXPECT_EQ(std::distance(fs::directory_iterator(Data("applications")), fs::directory_iterator()), 1);
-  EXPECT_EQ(std::distance(fs::directory_iterator(Data("kio/servicemenus")), fs::directory_iterator()), 1);
+TEST_F(ShellTest, ListValuesEscapeTheSeparator) {
+  RegisterShellVerb("jar", kEnglishVerb, "/opt/a;b/quillet");
+  EXPECT_EQ(Keys(ShellVerbNemoActionPath("jar", kEnglishVerb))["Nemo Action"]["Dependencies"], "/opt/a\\;b/quillet;");
 }
 
-TEST_F(ShellTest, UnregisterRemovesThePairAndMissingFilesAreNoError) {
+TEST_F(ShellTest, ProgramPathsNoFileManagerCanRunAreRefusedBeforeAnythingChanges) {
+  Home.Write("data/applications/quillet-jar-Create_20JAD.desktop", "[Desktop Entry]\nMimeType=application/x-jar;\n");
+  const auto Before = Snapshot(Home.Path());
+  for (const std::string& Path : std::vector<std::string>{"/opt/100% sure/quillet", "/opt/%f/quillet", "/opt/new\nline/quillet",
+                                 "/opt/tab\there/quillet", "/opt/cr\r/quillet", std::string("/opt/del\x7F/quillet")}) {
+    SCOPED_TRACE(Path);
+    try {
+      RegisterShellVerb("jar", kEnglishVerb, Path);
+      ADD_FAILURE() << "accepted";
+    } catch (const ERegistryException&) {
+      ADD_FAILURE() << "the registry error says nothing of the cause";
+    } catch (const Exception& Error) {
+      EXPECT_EQ(Error.Message,
+                "The file manager's entry cannot start a program whose path holds \"%\" or a control character. "
+                "Move Quillet into a folder without one, then enable the entry again: " + Path);
+    }
+    EXPECT_EQ(Snapshot(Home.Path()), Before);
+  }
+}
+
+TEST_F(ShellTest, AGoneProgramMakesTheScriptSaySoAndFail) {
+  RegisterShellVerb("jar", kEnglishVerb, Home.File("gone/quillet"));
+  const std::string NoTools = Home.MakeDir("empty-path");  // no zenity, no notify-send
+  const TRun R = RunProcess(Q(ShellVerbNautilusScriptPath(kEnglishVerb)), {"a.jar"}, {{"PATH", NoTools}}, Home.Path());
+  EXPECT_EQ(R.Code, 1);
+  EXPECT_EQ(R.Err, "Quillet is no longer at " + Home.File("gone/quillet") +
+                       ": enable the entry again from where it is now.\n");
+}
+
+// --- Replacing and removing ----------------------------------------------------------------
+
+TEST_F(ShellTest, RegisteringAgainPointsToTheMovedProgram) {
+  Home.Write("config/Thunar/uca.xml", "<actions><action><unique-id>1-1</unique-id></action></actions>");
+  RegisterShellVerb("jar", kEnglishVerb, "/old place/quillet");
+  const auto Old = Snapshot(Home.Path());
+  RegisterShellVerb("jar", kEnglishVerb, "/new place/quillet");
+  const auto New = Snapshot(Home.Path());
+  EXPECT_EQ(Old.size(), New.size());  // the same files, none added
+  for (const auto& [Name, Content] : New) {
+    EXPECT_EQ(Content.find("/old place/"), std::string::npos) << Name;
+    if (Name.back() != '/') EXPECT_NE(Content.find("/new place/"), std::string::npos) << Name;
+  }
+  EXPECT_EQ(ThunarCommand(Uca(), kEnglishStem),
+            "sh -c \"for f do \\\"\\$0\\\" \\\"\\$f\\\" || s=1; done; exit \\${s:-0}\" \"/new place/quillet\" %F");  // one action
+  EXPECT_EQ(ThunarCommand(Uca(), "1-1"), "");
+  EXPECT_NE(ReadWholeFile(Uca()).find("<unique-id>1-1</unique-id>"), std::string::npos);
+}
+
+TEST_F(ShellTest, UnregisterRemovesEveryFileAndMissingFilesAreNoError) {
   RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
   UnregisterShellVerb("jar", kEnglishVerb);
-  EXPECT_FALSE(fs::exists(ShellVerbEntryPath("jar", kEnglishVerb)));
-  EXPECT_FALSE(fs::exists(ShellVerbServiceMenuPath("jar", kEnglishVerb)));
+  for (const std::string& File : FilesOf(kEnglishVerb)) EXPECT_FALSE(fs::exists(File)) << File;
+  EXPECT_EQ(ThunarCommand(Uca(), kEnglishStem), "");
+  EXPECT_EQ(Canonical(Uca()), "<actions>\n</actions>");
   EXPECT_NO_THROW(UnregisterShellVerb("jar", kEnglishVerb));
   fs::remove_all(Data());  // not even the data folder
+  fs::remove_all(Home.File("config"));
   EXPECT_NO_THROW(UnregisterShellVerb("jar", kEnglishVerb));
   EXPECT_EQ(Prompts.Calls().size(), 0u);
 }
 
-TEST_F(ShellTest, EachVerbHasItsOwnPair) {
+TEST_F(ShellTest, EarlierVersionsDesktopEntriesGoOnEnableAndOnDisable) {
+  const std::string Old[] = {"data/applications/quillet-jar-Create_20JAD.desktop",
+                             "data/applications/quillet-jar-_D0_A1_D0_BE_D0_B7_D0_B4_D0_B0_D1_82_D1_8C_20JAD.desktop"};
+  const std::string Others[] = {"data/applications/quillet.desktop", "data/applications/ark.desktop",
+                                "data/applications/quillet-jar-notes.txt", "data/applications/mimeinfo.cache"};
+  for (void (*Step)() : {+[] { RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet"); },
+                         +[] { UnregisterShellVerb("jar", kEnglishVerb); }}) {
+    for (const std::string& File : Old) Home.Write(File, "[Desktop Entry]\nType=Application\nMimeType=application/x-jar;\n");
+    for (const std::string& File : Others) Home.Write(File, "kept");
+    Step();
+    for (const std::string& File : Old) EXPECT_FALSE(fs::exists(Home.File(File))) << File;
+    for (const std::string& File : Others) EXPECT_EQ(Home.Read(File), "kept") << File;
+  }
+}
+
+TEST_F(ShellTest, EachVerbHasItsOwnFiles) {
   RegisterShellVerb("jar", kRussianVerb, "/usr/bin/quillet");
-  const auto RussianFiles = Snapshot(Data());
+  const auto RussianFiles = Snapshot(Home.Path());
   RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
-  EXPECT_NE(ShellVerbFileName("jar", kRussianVerb), ShellVerbFileName("jar", kEnglishVerb));
-  EXPECT_EQ(UnescapeString(Entry(kRussianVerb)["Desktop Entry"]["Name"]), kRussianVerb);
+  EXPECT_EQ(Keys(ShellVerbServiceMenuPath("jar", kRussianVerb))["Desktop Entry"]["Name"], kRussianVerb);
+  EXPECT_EQ(Data("nautilus/scripts/Создать JAD"), ShellVerbNautilusScriptPath(kRussianVerb));
+  EXPECT_NE(ThunarCommand(Uca(), "quillet-jar-_D0_A1_D0_BE_D0_B7_D0_B4_D0_B0_D1_82_D1_8C_20JAD"), "");
   UnregisterShellVerb("jar", kEnglishVerb);  // the Russian entry is not the English one
-  EXPECT_EQ(Snapshot(Data()), RussianFiles);
+  auto Now = Snapshot(Home.Path());
+  const std::string UcaBefore = RussianFiles.at("config/Thunar/uca.xml");
+  Now.erase("config/Thunar/uca.xml");
+  auto Expected = RussianFiles;
+  Expected.erase("config/Thunar/uca.xml");
+  EXPECT_EQ(Now, Expected);
+  WriteWholeFile(Home.File("before.xml"), UcaBefore.substr(UcaBefore.find(':') + 1));
+  EXPECT_EQ(Canonical(Uca()), Canonical(Home.File("before.xml")));
 }
 
 TEST_F(ShellTest, VerbNamesThatDifferInAnyByteGetDifferentFiles) {
@@ -288,9 +589,8 @@ TEST_F(ShellTest, VerbNamesThatDifferInAnyByteGetDifferentFiles) {
                                           "Create JAD ", "Создать JAD", "../../Create JAD", "Create/JAD"};
   std::set<std::string> Names;
   for (const std::string& Verb : Verbs) {
-    const std::string Name = ShellVerbFileName("jar", Verb);
-    EXPECT_EQ(Name.find('/'), std::string::npos) << Verb;
-    EXPECT_EQ(Name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_."),
+    const std::string Name = ShellVerbFileStem("jar", Verb);
+    EXPECT_EQ(Name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_"),
               std::string::npos)
         << Verb;
     Names.insert(Name);
@@ -299,79 +599,172 @@ TEST_F(ShellTest, VerbNamesThatDifferInAnyByteGetDifferentFiles) {
 }
 
 TEST_F(ShellTest, NothingElseOfTheDesktopChanges) {
-  // The user's default application for JARs and another program's entries.
   Home.Write("config/mimeapps.list", "[Default Applications]\napplication/x-java-archive=java.desktop;\n");
   Home.Write("data/applications/mimeapps.list", "[Added Associations]\napplication/x-java-archive=ark.desktop;\n");
   Home.Write("data/applications/java.desktop", "[Desktop Entry]\nType=Application\nName=Java\nExec=java -jar %f\n");
   Home.Write("data/kio/servicemenus/other.desktop", "[Desktop Entry]\nType=Service\nActions=x;\n");
+  Home.Write("data/nautilus/scripts/Mine", "#!/bin/sh\n");
+  Home.Write("data/nemo/actions/mine.nemo_action", "[Nemo Action]\n");
+  Home.Write("data/file-manager/actions/mine.desktop", "[Desktop Entry]\nType=Action\n");
   const auto Before = Snapshot(Home.Path());
-
   RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
   auto After = Snapshot(Home.Path());
-  const std::string Added[] = {"data/applications/" + ShellVerbFileName("jar", kEnglishVerb),
-                               "data/kio/servicemenus/" + ShellVerbFileName("jar", kEnglishVerb)};
-  for (const std::string& File : Added) EXPECT_EQ(After.erase(File), 1u) << File;
+  for (const std::string& File : FilesOf(kEnglishVerb)) EXPECT_EQ(After.erase(fs::relative(File, Home.Path()).string()), 1u) << File;
+  EXPECT_EQ(After.erase("config/Thunar/uca.xml"), 1u);
+  EXPECT_EQ(After.erase("config/Thunar/"), 1u);
   EXPECT_EQ(After, Before);
-
   UnregisterShellVerb("jar", kEnglishVerb);
-  EXPECT_EQ(Snapshot(Home.Path()), Before);
+  After = Snapshot(Home.Path());
+  EXPECT_EQ(After.erase("config/Thunar/uca.xml"), 1u);  // an empty actions file stays
+  EXPECT_EQ(After.erase("config/Thunar/"), 1u);
+  EXPECT_EQ(After, Before);
 }
 
-TEST_F(ShellTest, DataHomeFollowsXdgDataHome) {
+TEST_F(ShellTest, FoldersFollowTheXdgVariables) {
   struct TCase {
-    const char* Value;  // nullptr: unset
-    std::string Expected;
+    const char* Data;  // nullptr: unset
+    const char* Config;
+    std::string ServiceMenu, Thunar;
   } Cases[] = {
-      {"/somewhere/data", "/somewhere/data"},
-      {nullptr, Home.Path() + "/.local/share"},
-      {"", Home.Path() + "/.local/share"},
-      {"relative/data", Home.Path() + "/.local/share"},  // only absolute paths count
+      {"/somewhere/data", "/somewhere/config", "/somewhere/data/kio/servicemenus/quillet-jar-Create_20JAD.desktop",
+       "/somewhere/config/Thunar/uca.xml"},
+      {nullptr, nullptr, Home.Path() + "/.local/share/kio/servicemenus/quillet-jar-Create_20JAD.desktop",
+       Home.Path() + "/.config/Thunar/uca.xml"},
+      {"", "", Home.Path() + "/.local/share/kio/servicemenus/quillet-jar-Create_20JAD.desktop",
+       Home.Path() + "/.config/Thunar/uca.xml"},
   };
   for (const TCase& Case : Cases) {
-    if (Case.Value)
-      setenv("XDG_DATA_HOME", Case.Value, 1);
-    else
-      unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(UserDataHome(), Case.Expected) << (Case.Value ? Case.Value : "(unset)");
+    TScopedEnv Env({{"XDG_DATA_HOME", Case.Data}, {"XDG_CONFIG_HOME", Case.Config}});
+    EXPECT_EQ(ShellVerbServiceMenuPath("jar", kEnglishVerb), Case.ServiceMenu);
+    EXPECT_EQ(ThunarActionsPath(), Case.Thunar);
   }
+}
+
+// --- Thunar's shared file ------------------------------------------------------------------
+
+// As Thunar writes it, with a comment and elements of a later version besides.
+const std::string kUserUca =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- my actions -->\n"
+    "<actions>\n"
+    "<action>\n"
+    "\t<icon>utilities-terminal</icon>\n"
+    "\t<name>Open &amp; &lt;Terminal&gt; Here</name>\n"
+    "\t<submenu></submenu>\n"
+    "\t<unique-id>1600000000000000-1</unique-id>\n"
+    "\t<command>exo-open --working-directory %f --launch TerminalEmulator</command>\n"
+    "\t<description>Example for a custom action</description>\n"
+    "\t<range></range>\n"
+    "\t<patterns>*</patterns>\n"
+    "\t<startup-notify/>\n"
+    "\t<directories/>\n"
+    "</action>\n"
+    "<action>\n"
+    "\t<name>Пример</name>\n"
+    "\t<unique-id>1600000000000000-2</unique-id>\n"
+    "\t<command><![CDATA[echo \"<%F>\"]]></command>\n"
+    "\t<future-thing kind=\"x\">keep me</future-thing>\n"
+    "</action>\n"
+    "</actions>\n";
+
+TEST_F(ShellTest, ThunarsFileKeepsEverythingAroundOurAction) {
+  Home.Write("config/Thunar/uca.xml", kUserUca);
+  ASSERT_EQ(::chmod(Uca().c_str(), 0600), 0);
+  const std::string Original = Home.Write("original.xml", kUserUca);
+
+  RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
+  const std::string Text = ReadWholeFile(Uca());
+  EXPECT_NE(Text.find("<!-- my actions -->"), std::string::npos);
+  // The user's actions unchanged, ours after them.
+  const std::string Ours =
+      "<action>\n\t<icon>quillet</icon>\n\t<name>Create JAD</name>\n\t<submenu></submenu>\n"
+      "\t<unique-id>quillet-jar-Create_20JAD</unique-id>\n"
+      "\t<command>sh -c \"for f do \\\"\\$0\\\" \\\"\\$f\\\" || s=1; done; exit \\${s:-0}\" \"/usr/bin/quillet\" %F</command>\n"
+      "\t<description></description>\n\t<range></range>\n\t<patterns>*.jar;*.JAR</patterns>\n"
+      "\t<other-files></other-files>\n</action>\n";
+  std::string Expected = kUserUca;
+  Expected.insert(Expected.rfind("</actions>"), Ours);
+  WriteWholeFile(Home.File("expected.xml"), Expected);
+  EXPECT_EQ(Canonical(Uca()), Canonical(Home.File("expected.xml")));
+  EXPECT_EQ(ModeOf(Uca()), 0600);  // the user's own permissions
+
+  RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");  // again: still one of ours
+  EXPECT_EQ(Canonical(Uca()), Canonical(Home.File("expected.xml")));
+
+  UnregisterShellVerb("jar", kEnglishVerb);
+  EXPECT_EQ(Canonical(Uca()), Canonical(Original));
+  EXPECT_EQ(ModeOf(Uca()), 0600);
+  const std::string Back = ReadWholeFile(Uca());
+  EXPECT_NE(Back.find("<![CDATA[echo \"<%F>\"]]>"), std::string::npos) << Back;
+  EXPECT_NE(Back.find("<!-- my actions -->"), std::string::npos) << Back;
+}
+
+TEST_F(ShellTest, AThunarFileThatIsNotOursToEditIsLeftAlone) {
+  const std::string Bad[] = {
+      "<actions><action><unique-id>1</unique-id></action>",  // cut short
+      "<actions><action></actions>",
+      "<?xml version=\"1.0\"?><something-else/>",
+      "not xml at all",
+  };
+  for (const std::string& Text : Bad) {
+    SCOPED_TRACE(Text);
+    Home.Write("config/Thunar/uca.xml", Text);
+    try {
+      RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
+      ADD_FAILURE() << "no error";
+    } catch (const ERegistryException& Error) {
+      EXPECT_EQ(Error.Message, "Failed to set data for ''");
+    }
+    EXPECT_EQ(ReadWholeFile(Uca()), Text);
+    UnregisterShellVerb("jar", kEnglishVerb);
+    EXPECT_EQ(ReadWholeFile(Uca()), Text);
+  }
+}
+
+TEST_F(ShellTest, ThunarsFileIsUntouchedWhenNoActionOfOursIsThere) {
+  Home.Write("config/Thunar/uca.xml", kUserUca);
+  UnregisterShellVerb("jar", kEnglishVerb);
+  EXPECT_EQ(ReadWholeFile(Uca()), kUserUca);  // byte for byte: not even rewritten
 }
 
 // --- Failures -----------------------------------------------------------------------------
 
 TEST_F(ShellTest, AFolderThatCannotBeMadeGivesTheError) {
-  Home.Write("data/applications", "a file where the folder should be");
+  Home.Write("data/kio", "a file where the folder should be");
   try {
     RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
     ADD_FAILURE() << "no error";
   } catch (const ERegistryException& Error) {
     EXPECT_EQ(Error.Message, "Failed to set data for ''");
   }
-  EXPECT_FALSE(fs::exists(Data("kio")));  // nothing after the failing write
+  EXPECT_FALSE(fs::exists(Data("nautilus")));  // nothing after the failing write
+  EXPECT_FALSE(fs::exists(Uca()));
 }
 
-TEST_F(ShellTest, ServiceMenuThatCannotBeWrittenGivesTheErrorAndKeepsTheEntry) {
-  Home.Write("data/kio/servicemenus", "a file where the folder should be");
+TEST_F(ShellTest, ALaterFileThatCannotBeWrittenGivesTheErrorAndKeepsTheEarlierOnes) {
+  Home.Write("data/nemo/actions", "a file where the folder should be");
   EXPECT_THROW(RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet"), ERegistryException);
-  EXPECT_TRUE(fs::exists(ShellVerbEntryPath("jar", kEnglishVerb)));
+  EXPECT_TRUE(fs::exists(ShellVerbServiceMenuPath("jar", kEnglishVerb)));
+  EXPECT_TRUE(fs::exists(ShellVerbNautilusScriptPath(kEnglishVerb)));
+  EXPECT_FALSE(fs::exists(ShellVerbFileManagerActionPath("jar", kEnglishVerb)));
 }
 
 TEST_F(ShellTest, ReadOnlyDataFolderGivesTheErrorThroughTheMenu) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-  Home.MakeDir("data/applications");
   Home.MakeDir("data/kio/servicemenus");
-  ASSERT_EQ(::chmod(Data("applications").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(Data("kio/servicemenus").c_str(), 0555), 0);
   Start()->N7->trigger();
   EXPECT_EQ(Prompts.Texts(TPromptKind::Error), std::vector<std::string>{"Failed to set data for ''"});
-  EXPECT_EQ(Snapshot(Data("applications")).size(), 0u);
+  EXPECT_EQ(Snapshot(Data("kio/servicemenus")).size(), 0u);
   // Removal out of a read-only folder fails silently.
-  ASSERT_EQ(::chmod(Data("applications").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(Data("kio/servicemenus").c_str(), 0755), 0);
   RegisterShellVerb("jar", kRussianVerb, "/usr/bin/quillet");
-  ASSERT_EQ(::chmod(Data("applications").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(Data("kio/servicemenus").c_str(), 0555), 0);
   Prompts.Reset();
   Start()->N8->trigger();
   EXPECT_EQ(Prompts.Calls().size(), 0u);
-  EXPECT_TRUE(fs::exists(ShellVerbEntryPath("jar", kRussianVerb)));
-  ::chmod(Data("applications").c_str(), 0755);
+  EXPECT_TRUE(fs::exists(ShellVerbServiceMenuPath("jar", kRussianVerb)));
+  ::chmod(Data("kio/servicemenus").c_str(), 0755);
 }
 
 // --- The menu commands ----------------------------------------------------------------------
@@ -379,28 +772,27 @@ TEST_F(ShellTest, ReadOnlyDataFolderGivesTheErrorThroughTheMenu) {
 TEST_F(ShellTest, MenuCommandsUseTheVerbOfTheInterfaceLanguage) {
   auto Russian = Start();
   Russian->N7->trigger();
-  for (const auto& Command : Commands(kRussianVerb, "/a b.jar"))
-    EXPECT_EQ(Command, (std::vector<std::string>{ProgramPath(), "/a b.jar"}));
+  EXPECT_EQ(ExecArguments(UnescapeString(Keys(ShellVerbServiceMenuPath("jar", kRussianVerb))["Desktop Action quilletVerb"]["Exec"]), {"/a b.jar"}).at(3),
+            ProgramPath());
 
   auto English = Start();
   ApplyEnglish(*English);
   English->N7->trigger();
-  EXPECT_TRUE(fs::exists(ShellVerbEntryPath("jar", kEnglishVerb)));
+  for (const std::string& File : FilesOf(kEnglishVerb)) EXPECT_TRUE(fs::exists(File)) << File;
   English->N8->trigger();  // removes "Create JAD" only
-  EXPECT_FALSE(fs::exists(ShellVerbEntryPath("jar", kEnglishVerb)));
-  EXPECT_TRUE(fs::exists(ShellVerbEntryPath("jar", kRussianVerb)));
-  EXPECT_TRUE(fs::exists(ShellVerbServiceMenuPath("jar", kRussianVerb)));
+  for (const std::string& File : FilesOf(kEnglishVerb)) EXPECT_FALSE(fs::exists(File)) << File;
+  for (const std::string& File : FilesOf(kRussianVerb)) EXPECT_TRUE(fs::exists(File)) << File;
   EXPECT_EQ(Prompts.Calls().size(), 0u);
 }
 
-TEST_F(ShellTest, FailedRegistrationIsReportedThroughTheMenu) {
-  Home.Write("data/applications", "a file where the folder should be");
+TEST_F(ShellTest, FailuresAreReportedThroughTheMenu) {
+  Home.Write("data/kio", "a file where the folder should be");
   Start()->N7->trigger();
   EXPECT_EQ(Prompts.Texts(TPromptKind::Error), std::vector<std::string>{"Failed to set data for ''"});
   EXPECT_EQ(Prompts.Calls().size(), 1u);
 }
 
-// --- End to end: the written command, run as a file manager runs it --------------------------
+// --- End to end: the built program, started as each file manager starts it -------------------
 
 class ShellRunTest : public ShellTest {
 protected:
@@ -408,109 +800,69 @@ protected:
     ShellTest::SetUp();
     const std::string Built = std::string(QUILLET_BINARY_DIR) + "/quillet";
     ASSERT_TRUE(FileExists(Built)) << Built;
-    // A program folder with every character that needs care.
-    Program = Home.MakeDir("my \"odd\" programs/100% $HOME `x` it's") + "/quillet";
+    Program = Home.MakeDir("my \"odd\" programs/$HOME `x` it's") + "/quillet";
     ASSERT_TRUE(CopyFile(Built, Program, false));
     ASSERT_EQ(::chmod(Program.c_str(), 0755), 0);
     RegisterShellVerb("jar", kEnglishVerb, Program);
+    Folder = Home.MakeDir("my jars/sub folder");
   }
 
-  // A JAR with a manifest, in a folder and under a name with blanks.
   std::string MakeJar(const std::string& Name) {
     ZipBuilder B;
-    B.Add("META-INF/MANIFEST.MF", Manifest(Name)).Deflate();
+    B.Add("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nMIDlet-Name: Game\r\nMIDlet-1: Game, , Main\r\n\r\n").Deflate();
     B.Add("Main.class", std::string(300, 'c')).Deflate();
-    const std::string Path = Home.MakeDir("my jars/sub folder") + "/" + Name;
+    const std::string Path = Folder + "/" + Name;
     ZipBuilder::WriteFile(Path, B.Build());
     return Path;
   }
-  static std::string Manifest(const std::string& Name) {
-    return "Manifest-Version: 1.0\r\nMIDlet-Name: " + Name + "\r\nMIDlet-1: Game, , Main\r\n\r\n";
-  }
   static std::string ExpectedJad(const std::string& Jar) {
-    return ComposeJad(LoadJadText(Manifest(JarFileName(Jar))), FileSize(Jar), JarFileName(Jar));
+    const std::string Name = fs::path(Jar).filename().string();
+    return "Manifest-Version: 1.0\r\nMIDlet-Name: Game\r\nMIDlet-1: Game, , Main\r\nMIDlet-Jar-Size: " +
+           std::to_string(fs::file_size(Jar)) + "\r\nMIDlet-Jar-URL: " + Name + "\r\n";
   }
-
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert("HOME", QString::fromStdString(Home.Path()));
-    Env.insert("QT_QPA_PLATFORM", "offscreen");
-    return Env;
-  }
-
-  // Waits until every JAD is there with its full text (the programs run on their own).
+  static std::string JadOf(const std::string& Jar) { return Jar.substr(0, Jar.size() - 4) + ".jad"; }
+  std::map<std::string, std::string> Env() const { return {{"HOME", Home.Path()}, {"QT_QPA_PLATFORM", "offscreen"}}; }
   void ExpectJads(const std::vector<std::string>& Jars) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (const std::string& Jar : Jars) {
-      const std::string Jad = JadPathFor(Jar);
-      while (std::chrono::steady_clock::now() < Deadline &&
-             !(FileExists(Jad) && ReadWholeFile(Jad) == ExpectedJad(Jar)))
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ASSERT_TRUE(FileExists(Jad)) << Jad;
-      EXPECT_EQ(ReadWholeFile(Jad), ExpectedJad(Jar)) << Jad;
+      ASSERT_TRUE(fs::exists(JadOf(Jar))) << Jar;
+      EXPECT_EQ(ReadWholeFile(JadOf(Jar)), ExpectedJad(Jar)) << Jar;
     }
   }
 
-  std::string Program;
+  std::string Program, Folder;
 };
 
-TEST_F(ShellRunTest, WrittenCommandMakesTheClickedJarsJad) {
-  const std::string Jar = MakeJar("Game One.jar");
-  const std::vector<std::string> Argv = Commands(kEnglishVerb, Jar).at(0);
-  ASSERT_EQ(Argv.size(), 2u);
-  QProcess Run;
-  Run.setProcessEnvironment(Environment());
-  Run.start(QString::fromStdString(Argv[0]), {QString::fromStdString(Argv[1])});  // no shell in between
-  ASSERT_TRUE(Run.waitForFinished(60000));
-  EXPECT_EQ(Run.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(Run.exitCode(), 0) << Run.readAllStandardError().toStdString();
-  ExpectJads({Jar});
-}
-
-TEST_F(ShellRunTest, EightFilesAtOnceEachGetTheirJad) {
-  std::vector<std::string> Jars;
-  for (int I = 1; I <= 8; ++I) Jars.push_back(MakeJar("Game " + std::to_string(I) + ".jar"));
-  // One program per file, all at the same time, as %f asks of a file manager.
-  std::vector<std::unique_ptr<QProcess>> Runs;
-  for (const std::string& Jar : Jars) {
-    const std::vector<std::string> Argv = Commands(kEnglishVerb, Jar).at(1);
-    Runs.push_back(std::make_unique<QProcess>());
-    Runs.back()->setProcessEnvironment(Environment());
-    Runs.back()->start(QString::fromStdString(Argv.at(0)), {QString::fromStdString(Argv.at(1))});
-  }
-  for (auto& Run : Runs) {
-    ASSERT_TRUE(Run->waitForFinished(60000));
-    EXPECT_EQ(Run->exitCode(), 0) << Run->readAllStandardError().toStdString();
-  }
+TEST_F(ShellRunTest, DolphinsCommandMakesEachChosenJarsJad) {
+  const std::vector<std::string> Jars = {MakeJar("Game One.jar"), MakeJar("Игра два.jar"), MakeJar("Third.jar")};
+  const auto Argv =
+      ExecArguments(UnescapeString(Keys(ShellVerbServiceMenuPath("jar", kEnglishVerb))["Desktop Action quilletVerb"]["Exec"]), Jars);
+  ASSERT_EQ(Argv.size(), 7u);
+  QStringList Args;
+  for (size_t I = 1; I < Argv.size(); ++I) Args << Q(Argv[I]);
+  const TRun R = RunProcess(Q(Argv[0]), Args, Env());  // no shell in between
+  EXPECT_EQ(R.Code, 0) << R.Err;
   ExpectJads(Jars);
 }
 
-TEST_F(ShellRunTest, GLibLaunchesTheEntryOncePerFile) {
-  // gio launch is GLib's own launcher, the one GNOME's file manager uses.
-  const QString Gio = QStandardPaths::findExecutable("gio");
-  if (Gio.isEmpty()) GTEST_SKIP() << "no gio on this machine";
-  // GLib checks that the program exists before it expands "%%", so it ignores any entry
-  // whose program path holds a "%": this one has every other character that needs care.
-  const std::string GioProgram = Home.MakeDir("gio \"odd\" programs/$HOME `x` it's") + "/quillet";
-  ASSERT_TRUE(CopyFile(Program, GioProgram, false));
-  ASSERT_EQ(::chmod(GioProgram.c_str(), 0755), 0);
-  RegisterShellVerb("jar", kEnglishVerb, GioProgram);
+TEST_F(ShellRunTest, NautilusScriptMakesEachChosenJarsJadAndSkipsTheRest) {
+  const std::vector<std::string> Jars = {MakeJar("Game 1.jar"), MakeJar("Игра 2.JAR"), MakeJar("-dash.jar")};
+  WriteWholeFile(Folder + "/readme.txt", "not a jar");
+  const TRun R = RunProcess(Q(ShellVerbNautilusScriptPath(kEnglishVerb)), {"Game 1.jar", "Игра 2.JAR", "-dash.jar", "readme.txt"},
+                     Env(), Folder);
+  EXPECT_EQ(R.Code, 0) << R.Err;
+  ExpectJads(Jars);
+  EXPECT_FALSE(fs::exists(Folder + "/readme.jad"));
+}
+
+TEST_F(ShellRunTest, NemosAndThunarsCommandsMakeEveryChosenJarsJad) {
   std::vector<std::string> Jars;
-  QStringList Args = {"launch", QString::fromStdString(ShellVerbEntryPath("jar", kEnglishVerb))};
-  for (int I = 1; I <= 8; ++I) {
-    Jars.push_back(MakeJar("Launched " + std::to_string(I) + ".jar"));
-    Args << QString::fromStdString(Jars.back());
-  }
-  // The launched programs outlive gio and share its output: a file, as a desktop gives
-  // them, not a pipe that closes when gio ends.
-  const std::string Log = Home.File("gio.log");
-  QProcess Launch;
-  Launch.setProcessEnvironment(Environment());
-  Launch.setStandardOutputFile(QString::fromStdString(Log));
-  Launch.setStandardErrorFile(QString::fromStdString(Log), QIODevice::Append);
-  Launch.start(Gio, Args);
-  ASSERT_TRUE(Launch.waitForFinished(60000));
-  ASSERT_EQ(Launch.exitCode(), 0) << ReadWholeFile(Log);
+  for (int I = 1; I <= 8; ++I) Jars.push_back(MakeJar("Game " + std::to_string(I) + ".jar"));
+  const TRun Nemo = RunCommandLine(UnescapeString(Keys(ShellVerbNemoActionPath("jar", kEnglishVerb))["Nemo Action"]["Exec"]), Jars, Env());
+  EXPECT_EQ(Nemo.Code, 0) << Nemo.Err;
+  ExpectJads(Jars);
+  for (const std::string& Jar : Jars) fs::remove(JadOf(Jar));
+  const TRun Thunar = RunCommandLine(ThunarCommand(Uca(), kEnglishStem), Jars, Env());
+  EXPECT_EQ(Thunar.Code, 0) << Thunar.Err;
   ExpectJads(Jars);
 }
 

@@ -267,23 +267,20 @@ TEST_F(Window, AnErrorEndsTheCommandWithTheDefaultReport) {
   EXPECT_TRUE(Form->Button3->isEnabled());
 }
 
-// A JAR named by a relative path: the file errors of the later steps still name the JAD
-// in full. The JAD is taken away while MakeJad lets window messages run after the copy.
-TEST_F(Window, FileErrorsAfterTheCopyNameTheJadInFull) {
+// A JAR named by a relative path: an error about its JAD names the JAD in full.
+TEST_F(Window, ErrorsAboutTheJadNameItInFull) {
   MakeJar("Game.jar");
   const std::string Before = GetCurrentDir();
   ASSERT_EQ(::chdir(Dir.Path().c_str()), 0);
   const std::string Jad = GetCurrentDir() + "/Game.jad";
-  QTimer Thief;
-  QObject::connect(&Thief, &QTimer::timeout, [&] {
-    if (FileExists(Jad) && DeleteFile(Jad)) Thief.stop();
-  });
-  Thief.start(0);
+  ASSERT_EQ(::symlink("elsewhere.txt", Jad.c_str()), 0);
   Form->Edit2->setText("Game.jar");
   Form->Button3Click();
   ::chdir(Before.c_str());
   EXPECT_EQ(Prompts.Texts(TPromptKind::Error),
-            std::vector<std::string>{"Cannot open file \"" + Jad + "\". No such file or directory."});
+            std::vector<std::string>{"Cannot make the JAD of \"Game.jar\": \"" + Jad +
+                                     "\" is a symbolic link, which is left as it is."});
+  EXPECT_FALSE(FileExists(Dir.File("elsewhere.txt")));
 }
 
 // Records whether the starting commands were enabled while the password was asked for.

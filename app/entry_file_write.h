@@ -1,0 +1,9 @@
+#pragma once
+// Writing one of the file manager's entry files: the whole file or none of it (temporary
+// file, rename), since a half-written command could run anything.
+#include <QFileDevice>
+#include <string>
+
+// Makes the parent folders, writes Content and gives the file Permissions. False when any
+// step fails; the old file then stays as it was.
+bool WriteFileAtomically(const std::string& Path, const std::string& Content, QFileDevice::Permissions Permissions);
