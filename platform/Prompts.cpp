@@ -9,6 +9,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/TerminalRestore.h"
+
 namespace {
 
 // One line on standard error: line breaks inside the text become blanks.
@@ -52,6 +54,7 @@ bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string&
   struct termios Old;
   bool Restore = ::tcgetattr(STDIN_FILENO, &Old) == 0;
   if (Restore) {
+    RememberTerminal(STDIN_FILENO, Old);  // for a signal that ends the program at the prompt
     struct termios Quiet = Old;
     Quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     Quiet.c_lflag |= ECHONL;
@@ -74,7 +77,10 @@ bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string&
     }
     Line += C;
   }
-  if (Restore) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Old);
+  if (Restore) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Old);
+    ForgetTerminal();
+  }
   if (!Got) {
     std::fputc('\n', stderr);
     std::fflush(stderr);
