@@ -46,11 +46,8 @@ TOverwriteAnswer TConsolePrompts::ConfirmOverwrite(const std::string& Text) {
 
 bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string& Prompt, std::string& Value) {
   if (!::isatty(STDIN_FILENO)) return false;
-  std::string Head = Caption.empty() ? Prompt : Caption + ": " + Prompt;
-  std::fputs(Head.c_str(), stderr);
-  std::fputc(' ', stderr);
-  std::fflush(stderr);
-
+  // Echo goes off (and what was typed before goes) ahead of the prompt: an answer typed
+  // once the prompt is seen must not be flushed with the rest.
   struct termios Old;
   bool Restore = ::tcgetattr(STDIN_FILENO, &Old) == 0;
   if (Restore) {
@@ -60,6 +57,10 @@ bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string&
     Quiet.c_lflag |= ECHONL;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Quiet);
   }
+  std::string Head = Caption.empty() ? Prompt : Caption + ": " + Prompt;
+  std::fputs(Head.c_str(), stderr);
+  std::fputc(' ', stderr);
+  std::fflush(stderr);
   // Read byte by byte from the descriptor, so that nothing after the line is consumed.
   std::string Line;
   bool Got = false;
