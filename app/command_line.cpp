@@ -1,29 +1,17 @@
 #include "app/command_line.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/error_report.h"
 #include "app/interface_texts.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
 
-namespace {
-
-bool EnvSet(const char* Name) {
-  const char* Value = std::getenv(Name);
-  return Value && *Value;
-}
-
-}  // namespace
-
 std::string FirstArgument(int Argc, const char* const* Argv) {
   for (int I = 1; I < Argc; ++I)
     if (Argv[I] && Argv[I][0]) return Argv[I];
   return "";
 }
-
-bool HasWindowSystem() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("QT_QPA_PLATFORM"); }
 
 int ExitStatusFor(const std::optional<TJadResult>& Result) {
   if (!Result) return kExitNoSuchFile;
@@ -40,8 +28,12 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
   ConfigureZipCask(ZipCask1);
   std::string Memo1;
   try {
-    std::string Status;
-    TJadResult Result = MakeJad(ZipCask1, Memo1, JarPath, true, Status);
+    std::string Status, Reason;
+    TJadMakeOptions Options;
+    Options.Reason = &Reason;
+    TJadResult Result = MakeJad(ZipCask1, Memo1, JarPath, true, Status, Options);
+    // ErrorText says only that it failed: the system's reason follows on a line of its own.
+    if (Result == TJadResult::jrCopyFailed && !Reason.empty()) std::fprintf(stderr, "%s\n", Reason.c_str());
     Wait(100);
     return ExitStatusFor(Result);
   } catch (const std::exception& Error) {

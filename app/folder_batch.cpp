@@ -112,8 +112,11 @@ void RunFolderBatch(TForm1& Form) {
   Form.ProgressBar1->setValue(0);
 
   TBatchHooks Hooks;
+  // Among many JARs a failure names the JAR it happened to.
   Hooks.MakeJad = [&Form](const std::string& Path, bool Replace, std::string& Status) {
-    return Form.MakeJad(Path, Replace, Status);
+    TJadMakeOptions Options;
+    Options.NameTheJar = true;
+    return Form.MakeJad(Path, Replace, Status, Options);
   };
   Hooks.Replace = [&Form] { return Form.CheckBox2->isChecked(); };
   Hooks.ShowStatus = [&Form](const std::string& Status) { ShowStatus(Form, Status); };

@@ -1,26 +1,189 @@
 #include "app/jad_files.h"
 
-#include <memory>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/FileServices.h"
 #include "platform/Stream.h"
 
-std::string ReadFileBytes(const std::string& Path) {
-  TMemoryStream Stream;
-  Stream.LoadFromFile(Path);
-  return std::string(reinterpret_cast<const char*>(Stream.Memory()), static_cast<size_t>(Stream.Size()));
+// Durability: the JAD is not fsynced before the rename. An fsync costs 10 to 20 ms per
+// JAD on ext4, which a folder of 100,000 JARs cannot pay, and a JAD is made again from
+// its JAR at any time. What the rename gives without it: other processes, and a crash of
+// this one (kill -9 included), see the old JAD or the whole new one, never a mix. After
+// a crash of the whole system ext4 (auto_da_alloc) and btrfs write a file renamed over
+// another before the rename itself, so the JAD is old or new there too; elsewhere it can
+// be empty and is made again.
+
+namespace {
+
+constexpr size_t kMaxTempStem = 200;  // of the JAD's name in the new file's: within NAME_MAX
+constexpr int kNameTries = 64;
+
+std::string FolderOf(const std::string& Path) {
+  const size_t At = Path.rfind('/');
+  if (At == std::string::npos) return ".";
+  return At == 0 ? "/" : Path.substr(0, At);
 }
 
-// Written over in place and cut to length: truncating the copied JAD to zero first makes
-// ext4 push it to the disk at close (auto_da_alloc), which costs more than the rest of
-// the JAD. A JAD that is gone meanwhile is created anew.
-void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
-  std::unique_ptr<TFileStream> Stream;
-  try {
-    Stream = std::make_unique<TFileStream>(Path, fmOpenWrite | fmShareDenyNone);
-  } catch (const EStreamError&) {
-    Stream = std::make_unique<TFileStream>(Path, fmCreate);
+std::string NameOf(const std::string& Path) {
+  const size_t At = Path.rfind('/');
+  return At == std::string::npos ? Path : Path.substr(At + 1);
+}
+
+// Eight letters and digits that no other writer guesses.
+std::string RandomSuffix() {
+  static std::atomic<uint64_t> Counter{0};
+  uint64_t Bits = 0;
+  if (::getrandom(&Bits, sizeof Bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof Bits))
+    Bits = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15ull ^
+           (static_cast<uint64_t>(::getpid()) << 32) ^ Counter.fetch_add(1);
+  static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string Out(8, 'x');
+  for (char& C : Out) {
+    C = Alphabet[Bits % 62];
+    Bits /= 62;
   }
-  Stream->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-  Stream->SetSize(static_cast<int64_t>(Bytes.size()));
+  return Out;
+}
+
+// ".NAME.jad.XXXXXXXX" beside the JAD: hidden, and plainly the JAD's.
+std::string TempPathFor(const std::string& Path) {
+  std::string Stem = NameOf(Path);
+  if (Stem.size() > kMaxTempStem) Stem.resize(kMaxTempStem);
+  const std::string Folder = FolderOf(Path);
+  return (Folder == "/" ? "" : Folder) + "/." + Stem + "." + RandomSuffix();
+}
+
+bool WriteAll(int Fd, const std::string& Bytes, int& Error) {
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) {
+      Error = N < 0 ? errno : ENOSPC;
+      return false;
+    }
+    Done += static_cast<size_t>(N);
+  }
+  return true;
+}
+
+// A new named file at a fresh temporary path; -1 with Error when none can be made.
+int CreateNamed(const std::string& Path, std::string& Temp, int& Error) {
+  for (int Try = 0; Try < kNameTries; ++Try) {
+    Temp = TempPathFor(Path);
+    const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (Fd >= 0) return Fd;
+    Error = errno;
+    if (Error != EEXIST) break;
+  }
+  Temp.clear();
+  return -1;
+}
+
+// Gives an unnamed file (O_TMPFILE) a temporary name; false when it cannot.
+bool NameUnnamed(int Fd, const std::string& Path, std::string& Temp) {
+  const std::string Self = "/proc/self/fd/" + std::to_string(Fd);
+  for (int Try = 0; Try < kNameTries; ++Try) {
+    Temp = TempPathFor(Path);
+    if (::linkat(AT_FDCWD, Self.c_str(), AT_FDCWD, Temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  Temp.clear();
+  return false;
+}
+
+}  // namespace
+
+TJadPathState LookAtJadPath(const std::string& Path) {
+  TJadPathState State;
+  struct stat St;
+  if (::lstat(Path.c_str(), &St) != 0) {
+    State.Errno = errno;
+    State.Kind = errno == ENOENT ? TJadPathKind::jpMissing : TJadPathKind::jpUnknown;
+    return State;
+  }
+  if (!S_ISREG(St.st_mode)) {
+    State.Kind = TJadPathKind::jpRefused;
+    State.What = FileKindText(St.st_mode);
+  } else {
+    State.Kind = (St.st_mode & S_IWUSR) ? TJadPathKind::jpFile : TJadPathKind::jpReadOnly;
+  }
+  return State;
+}
+
+TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes) {
+  TJadWrite W;
+  std::string Temp;
+  auto Fail = [&](const std::string& What, int Error) {
+    if (!Temp.empty()) ::unlink(Temp.c_str());
+    W.Result = TJadWriteResult::jwFailed;
+    W.Errno = Error;
+    W.Reason = What + ": " + std::strerror(Error);
+    return W;
+  };
+  int Error = 0;
+
+  // An unnamed file first: a crash while it is written leaves nothing behind. It gets a
+  // name only once it is whole. File systems without them (vfat, NFS) get a named one.
+  int Fd = ::open(FolderOf(Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (Fd >= 0) {
+    if (!WriteAll(Fd, Bytes, Error)) {
+      ::close(Fd);
+      return Fail("cannot write \"" + Path + "\"", Error);
+    }
+    if (!NameUnnamed(Fd, Path, Temp)) {
+      ::close(Fd);
+      Fd = -1;
+    }
+  }
+  if (Fd < 0) {
+    Fd = CreateNamed(Path, Temp, Error);
+    if (Fd < 0) return Fail("cannot create a file in \"" + FolderOf(Path) + "\"", Error);
+    if (!WriteAll(Fd, Bytes, Error)) {
+      ::close(Fd);
+      return Fail("cannot write \"" + Temp + "\"", Error);
+    }
+  }
+  // Some file systems (NFS, FUSE) report a failed write only here.
+  if (::close(Fd) != 0) return Fail("cannot write \"" + Temp + "\"", errno);
+
+  // The last look before the rename: the JAD may have been made read-only or replaced by
+  // something that is no file since the step first looked.
+  const TJadPathState Now = LookAtJadPath(Path);
+  if (Now.Kind == TJadPathKind::jpReadOnly || Now.Kind == TJadPathKind::jpRefused) {
+    ::unlink(Temp.c_str());
+    W.Result = Now.Kind == TJadPathKind::jpReadOnly ? TJadWriteResult::jwReadOnly : TJadWriteResult::jwRefused;
+    W.Reason = Now.Kind == TJadPathKind::jpReadOnly ? "\"" + Path + "\" is read-only"
+                                                    : "\"" + Path + "\" is " + Now.What;
+    return W;
+  }
+  if (::rename(Temp.c_str(), Path.c_str()) != 0) return Fail("cannot replace \"" + Path + "\"", errno);
+  W.Result = TJadWriteResult::jwWritten;
+  return W;
+}
+
+std::string ReadFileBytes(const std::string& Path, int64_t Limit) {
+  TFileStream Stream(Path, fmOpenRead | fmShareDenyNone);
+  const int64_t Size = Stream.Size();
+  if (Size > Limit)
+    throw Exception("\"" + Path + "\" holds " + std::to_string(Size) + " bytes, more than " + std::to_string(Limit));
+  std::string Bytes(static_cast<size_t>(Size), '\0');
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t N = ::pread(Stream.Handle(), Bytes.data() + Done, Bytes.size() - Done, static_cast<off_t>(Done));
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) throw EStreamError("Cannot read file \"" + Path + "\". " + std::strerror(errno));
+    if (N == 0) throw EStreamError("Cannot read file \"" + Path + "\". It ended early");
+    Done += static_cast<size_t>(N);
+  }
+  return Bytes;
 }

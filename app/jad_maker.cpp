@@ -1,9 +1,5 @@
 #include "app/jad_maker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "app/interface_texts.h"
@@ -28,26 +24,25 @@ void ConfigureZipCask(TZipCask& Cask) {
 }
 
 int64_t GetJarSize(const std::string& Path) {
-  int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) {
-    int Error = errno;
-    throw EInOutError(InOutErrorText(Error), Error);
-  }
-  struct stat St;
-  int Result = ::fstat(Fd, &St);
-  int Error = errno;
-  ::close(Fd);
-  if (Result != 0) throw EInOutError(InOutErrorText(Error), Error);
-  return static_cast<int64_t>(St.st_size);
+  errno = ENOENT;
+  const int64_t Size = FileSize(Path);
+  if (Size < 0) throw EInOutError(InOutErrorText(errno), errno);
+  return Size;
 }
 
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,
-                   std::string& Status) {
+                   std::string& Status, const TJadMakeOptions& Options) {
   TJadRequest Request;
   Request.JarPath = Path;
   Request.Replace = Replace;
   Request.Pump = ProcessMessages;
   TJadOutcome Out = MakeJadStep(Cask, ProcessScratchFolder(), Request);
+  if (Options.Reason) *Options.Reason = Out.Reason;
+  // In a run over many JARs a message that does not name its JAR is given its path.
+  auto Named = [&](const std::string& Text) {
+    if (!Options.NameTheJar || Text.find(VisibleName(Path)) != std::string::npos) return Text;
+    return VisibleName(Path) + ": " + Text;
+  };
   switch (Out.Kind) {
     case TJadOutcomeKind::jkWritten:
       Buffer = std::move(Out.Jad);
@@ -57,10 +52,11 @@ TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string
       Status = "File exists ";
       return TJadResult::jrExists;
     case TJadOutcomeKind::jkCopyFailed:
-      Prompts().ShowMessage(ErrorText);
+      Prompts().ShowMessage(Named(ErrorText));
       return TJadResult::jrCopyFailed;
     case TJadOutcomeKind::jkError:
       break;
   }
+  if (Options.NameTheJar) throw Exception(Named(Out.Message));
   std::rethrow_exception(Out.Error);
 }

@@ -16,12 +16,17 @@ enum class TJadResult {
 // The window's design settings of its archive component (ZipCask1).
 void ConfigureZipCask(TZipCask& Cask);
 
-// The JAR's length in bytes, read without write access. Raises EInOutError.
+// The JAR's length in bytes, read without opening it. Raises EInOutError.
 int64_t GetJarSize(const std::string& Path);
+
+struct TJadMakeOptions {
+  bool NameTheJar = false;        // the ErrorText box and errors carry the JAR's path in front
+  std::string* Reason = nullptr;  // receives the system's reason of a failure ("" when none)
+};
 
 // The window's and the command line's JAD step: MakeJadStep (jad_step.h) with the
 // process's scratch folder, window messages let run between the steps. Buffer (the
 // working buffer) keeps the last JAD's text; an existing JAD is replaced only when Replace
 // is set. A failed copy shows ErrorText; other errors are raised to the caller.
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,
-                   std::string& Status);
+                   std::string& Status, const TJadMakeOptions& Options = {});

@@ -1,19 +1,194 @@
 #include "app/jad_step.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "app/jad_compose.h"
 #include "app/jad_files.h"
-#include "app/jad_maker.h"
 #include "app/scratch_folder.h"
+#include "archive/ZCExcept.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
+#include "platform/Stream.h"
 
 namespace {
 
-// The name as a reader can see it: control bytes written as escapes.
-std::string Visible(const std::string& Text) {
+std::string Quoted(const std::string& Path) { return "\"" + VisibleName(Path) + "\""; }
+
+// A relative path made absolute against the current folder (left as it is when the
+// current folder has no name any more).
+std::string FullPath(const std::string& Path) {
+  std::error_code Error;
+  std::filesystem::path Full = std::filesystem::absolute(Path, Error);
+  return Error || Path.empty() ? Path : Full.string();
+}
+
+void Pump(const TJadRequest& Request) {
+  if (Request.Pump) Request.Pump();
+}
+
+// Closes the archive however the step ends: a damaged JAR must not stay open.
+struct TArchiveGuard {
+  TZCBaseArchiver& Cask;
+  ~TArchiveGuard() { Cask.CloseArchiveFile(); }
+};
+
+// Empties the scratch folder however the step ends: nothing half-extracted stays.
+struct TScratchGuard {
+  TScratchFolder& Scratch;
+  ~TScratchGuard() { Scratch.Clear(); }
+};
+
+// The JAR must be there and be a file (a link to one is fine): nothing else is opened.
+void CheckJar(const std::string& Path) {
+  struct stat St;
+  if (::stat(Path.c_str(), &St) != 0) {
+    const int Error = errno;
+    throw EInOutError(InOutErrorText(Error), Error);
+  }
+  if (!S_ISREG(St.st_mode))
+    throw Exception("Cannot make the JAD of " + Quoted(Path) + ": it is " + FileKindText(St.st_mode) + ", not a file");
+}
+
+// The declared sizes of the items the extraction will write; a manifest that no JAD can
+// hold is refused before anything is extracted.
+int64_t DeclaredManifestBytes(TZCBaseArchiver& Cask, const std::string& Path) {
+  int64_t Total = 0;
+  TZCArchiveItem Item;
+  for (bool Found = Cask.FindFirstItem("*.MF", Item, "", 63); Found; Found = Cask.FindNextItem(Item)) {
+    if (Item.UnpackedSize > kMaxManifestBytes)
+      throw Exception("Cannot make the JAD of " + Quoted(Path) + ": its manifest " +
+                      Quoted(Item.FolderPart + Item.NamePart) + " declares " + std::to_string(Item.UnpackedSize) +
+                      " bytes, more than a JAD may hold (16 MiB)");
+    Total += Item.UnpackedSize;
+  }
+  return Total;
+}
+
+// After a failed extraction: true (with the reason) when it failed for want of room or
+// rights in the scratch folder rather than for the JAR. Its files are still there: a
+// file system that ran full shows them shorter than declared and too little room left.
+bool ScratchCannotTake(const TScratchFolder& Scratch, int64_t Declared, int& Error) {
+  struct statvfs Fs;
+  if (::statvfs(Scratch.Path().c_str(), &Fs) != 0) return false;
+  if (Fs.f_flag & ST_RDONLY) {
+    Error = EROFS;
+    return true;
+  }
+  if (::access(Scratch.Path().c_str(), W_OK | X_OK) != 0) {
+    Error = errno;
+    return true;
+  }
+  int64_t Written = 0;
+  std::vector<TFolderEntry> Entries;
+  ListFolder(Scratch.Path(), Entries);
+  for (const TFolderEntry& E : Entries)
+    if (!E.IsDir) Written += std::max<int64_t>(FileSize(Scratch.Path() + "/" + E.Name), 0);
+  const long double Free = static_cast<long double>(Fs.f_bavail) * Fs.f_frsize;
+  if (Written < Declared && Free < static_cast<long double>(Declared - Written)) {
+    Error = ENOSPC;
+    return true;
+  }
+  return false;
+}
+
+// The steps in order; errors are raised and become the outcome in MakeJadStep.
+void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Request, TJadOutcome& Out) {
+  const std::string& Path = Request.JarPath;
+  const std::string JarName = JarFileName(Path);
+  // Such a name would put lines of its own into the JAD.
+  if (HasControlCharacter(JarName))
+    throw Exception("Cannot make the JAD of " + Quoted(Path) + ": its file name holds a control character");
+
+  // Only a file or nothing may stand at the JAD's path; a link is never followed.
+  const TJadPathState Jad = LookAtJadPath(Out.JadPath);
+  if (Jad.Kind == TJadPathKind::jpRefused)
+    throw Exception("Cannot make the JAD of " + Quoted(Path) + ": " + Quoted(Out.JadPath) + " is " + Jad.What +
+                    ", which is left as it is");
+  const bool Exists = Jad.Kind == TJadPathKind::jpFile || Jad.Kind == TJadPathKind::jpReadOnly;
+  if (Exists && !Request.Replace) {
+    Out.Kind = TJadOutcomeKind::jkExists;
+    return;
+  }
+  CheckJar(Path);
+  if (Jad.Kind == TJadPathKind::jpReadOnly) {
+    Out.Kind = TJadOutcomeKind::jkCopyFailed;
+    Out.Reason = Quoted(Out.JadPath) + " is read-only";
+    return;
+  }
+
+  Scratch.Clear();  // a manifest of an earlier JAR must never become this one's
+  TScratchGuard Emptied{Scratch};
+  Cask.FileName = Path;
+  Cask.BaseDir = Scratch.Path();
+  // Read-only: the JAR is never created, written or probed for writing.
+  Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
+  TArchiveGuard Closed{Cask};
+  // The size of the file the directory was just read from: manifest and size belong to
+  // one JAR even when another is put at its path meanwhile.
+  struct stat St;
+  auto* Stream = dynamic_cast<TFileStream*>(Cask.ArchiveStream());
+  if (!Stream || ::fstat(Stream->Handle(), &St) != 0) throw EInOutError(InOutErrorText(EBADF), EBADF);
+  const int64_t JarBytes = static_cast<int64_t>(St.st_size);
+
+  const int64_t Declared = DeclaredManifestBytes(Cask, Path);
+  try {
+    Cask.ExtractByMask("*.MF", 63, "");
+  } catch (const EZCException&) {
+    int Error = 0;
+    if (ScratchCannotTake(Scratch, Declared, Error))
+      throw Exception("The scratch folder " + Quoted(Scratch.Path()) + " cannot take the manifest of " + Quoted(Path) +
+                      ": " + std::strerror(Error));
+    throw;
+  }
+  Pump(Request);
+
+  const std::string Manifest = Scratch.Find("MANIFEST.MF");
+  if (Manifest.empty()) {
+    Out.Kind = TJadOutcomeKind::jkCopyFailed;
+    Out.Reason = "the JAR holds no manifest";
+    return;
+  }
+  // At most two copies of the manifest at any time: its bytes and the loaded text, then
+  // the text and the JAD.
+  std::string Text = LoadJadText(ReadFileBytes(Manifest, kMaxManifestBytes));
+  Cask.CloseArchiveFile();
+  Pump(Request);
+  Out.JarBytes = JarBytes;
+  Out.Jad = ComposeJad(Text, JarBytes, JarName);
+  std::string().swap(Text);
+  Pump(Request);
+  if (Request.DryRun) {
+    Out.Kind = TJadOutcomeKind::jkWritten;
+    return;
+  }
+
+  const TJadWrite Written = WriteJadFile(Out.JadPath, Out.Jad);
+  switch (Written.Result) {
+    case TJadWriteResult::jwWritten:
+      Out.Kind = TJadOutcomeKind::jkWritten;
+      return;
+    case TJadWriteResult::jwRefused:
+      throw Exception("Cannot make the JAD of " + Quoted(Path) + ": " + Written.Reason + ", which is left as it is");
+    case TJadWriteResult::jwReadOnly:
+    case TJadWriteResult::jwFailed:
+      Out.Kind = TJadOutcomeKind::jkCopyFailed;
+      Out.Reason = Written.Reason;
+      return;
+  }
+}
+
+}  // namespace
+
+std::string VisibleName(const std::string& Text) {
   std::string Out;
   for (unsigned char C : Text) {
     if (C == '\n') Out += "\\n";
@@ -30,67 +205,9 @@ std::string Visible(const std::string& Text) {
   return Out;
 }
 
-// A relative path made absolute against the current folder.
-std::string FullPath(const std::string& Path) {
-  if (Path.empty() || Path[0] == '/') return Path;
-  const std::string Here = GetCurrentDir();
-  if (Here.empty()) return Path;
-  return (Here == "/" ? std::string() : Here) + "/" + Path;
-}
-
-void Pump(const TJadRequest& Request) {
-  if (Request.Pump) Request.Pump();
-}
-
-// The steps in order; errors are raised and become the outcome in MakeJadStep.
-void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Request, TJadOutcome& Out) {
-  const std::string& Path = Request.JarPath;
-  const std::string JarName = JarFileName(Path);
-  // Such a name would put lines of its own into the JAD.
-  if (HasControlCharacter(JarName))
-    throw Exception("Cannot make the JAD of \"" + Visible(Path) + "\": its file name holds a control character");
-
-  if (FileExists(Out.JadPath) && !Request.Replace) {
-    Out.Kind = TJadOutcomeKind::jkExists;
-    return;
-  }
-
-  Scratch.Clear();  // a manifest of an earlier JAR must never become this one's
-  Cask.FileName = Path;
-  Cask.BaseDir = Scratch.Path();
-  Cask.OpenArchiveFile();
-  Cask.ExtractByMask("*.MF", 63, "");
-  Cask.CloseArchiveFile();
-  Pump(Request);
-
-  const std::string Manifest = Scratch.Find("MANIFEST.MF");
-  if (Manifest.empty()) {
-    Out.Kind = TJadOutcomeKind::jkCopyFailed;
-    Out.Reason = "the JAR holds no manifest";
-    return;
-  }
-  if (!CopyFile(Manifest, Out.JadPath, false)) {
-    Out.Kind = TJadOutcomeKind::jkCopyFailed;
-    Out.Reason = "the JAD cannot be written";
-    return;
-  }
-
-  Pump(Request);
-  std::string Text = LoadJadText(ReadFileBytes(Out.JadPath));
-  Pump(Request);
-  Out.JarBytes = GetJarSize(Path);
-  Out.Jad = ComposeJad(Text, Out.JarBytes, JarName);
-  Pump(Request);
-  WriteFileBytes(Out.JadPath, Out.Jad);
-  DeleteFile(Manifest);
-  Out.Kind = TJadOutcomeKind::jkWritten;
-}
-
-}  // namespace
-
 TJadOutcome MakeJadStep(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Request) {
   TJadOutcome Out;
-  // In full, as the file errors of the load and save steps name it.
+  // In full, as the file errors name it.
   Out.JadPath = FullPath(JadPathFor(Request.JarPath));
   try {
     Steps(Cask, Scratch, Request, Out);
@@ -98,6 +215,8 @@ TJadOutcome MakeJadStep(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJ
     Out.Kind = TJadOutcomeKind::jkError;
     const auto* Own = dynamic_cast<const Exception*>(&Error);
     Out.Message = Own ? Own->Message : std::string(Error.what());
+    const auto* System = dynamic_cast<const EInOutError*>(&Error);
+    if (System && Out.Reason.empty()) Out.Reason = std::strerror(System->ErrorCode);
     Out.Error = std::current_exception();
   }
   return Out;

@@ -22,7 +22,8 @@ struct TJadRequest {
   std::string JarPath;
   bool Replace = false;
   bool DryRun = false;         // everything but writing the JAD
-  std::function<void()> Pump;  // between the steps: the window lets its messages run
+  std::function<void()> Pump;  // between the steps: the window lets its messages run (the
+                               // first time after the extraction, the JAR still open)
 };
 
 struct TJadOutcome {
@@ -35,6 +36,14 @@ struct TJadOutcome {
   std::exception_ptr Error;  // jkError: the error as raised, for callers that report it
 };
 
+// No JAD holds a manifest item that declares more than this: no phone reads such a JAD.
+constexpr int64_t kMaxManifestBytes = 16 * 1024 * 1024;
+
+// The name as a reader can see it: control bytes written as escapes (\n, \x01).
+std::string VisibleName(const std::string& Text);
+
 // Makes the JAD of Request.JarPath with Cask, extracting the manifest into Scratch.
-// Never raises for a JAR's own trouble: the outcome says what happened.
+// Never raises for a JAR's own trouble: the outcome says what happened. The JAR is only
+// read (never created or written) and closed when the step ends; the JAD is written in
+// one step (temporary file and rename), never through a link or into a FIFO or device.
 TJadOutcome MakeJadStep(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Request);

@@ -54,9 +54,10 @@ std::optional<int> TForm1::FormCreate(const std::string& FirstArgument) {
   return std::nullopt;
 }
 
-TJadResult TForm1::MakeJad(const std::string& Path, bool Replace, std::string& Status) {
+TJadResult TForm1::MakeJad(const std::string& Path, bool Replace, std::string& Status,
+                           const TJadMakeOptions& Options) {
   TRunGuard Guard(*this);
-  return ::MakeJad(ZipCask1, Memo1, Path, Replace, Status);
+  return ::MakeJad(ZipCask1, Memo1, Path, Replace, Status, Options);
 }
 
 std::optional<TJadResult> TForm1::Button3Action() { return Button3Action(Edit2->text().toStdString()); }

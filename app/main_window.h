@@ -37,7 +37,7 @@ public:
   std::optional<int> FormCreate(const std::string& FirstArgument);
 
   // MakeJad with the window's component and working buffer, its commands held while it runs.
-  TJadResult MakeJad(const std::string& Path, bool Replace, std::string& Status);
+  TJadResult MakeJad(const std::string& Path, bool Replace, std::string& Status, const TJadMakeOptions& Options = {});
 
   // The click action of Button3 without its error guard: MakeJad when Edit2 names an
   // existing file (the answer is its result; none when there is no such file), then

@@ -22,8 +22,8 @@ constexpr int64_t kOverlap = 4;  // a signature cut by a chunk's end is seen in 
 const uint8_t* NextLocalSignature(const uint8_t* P, const uint8_t* End) {
 #if defined(__SSE2__)
   // Deflated data holds a 0x50 every 256 bytes or so but "PK" only every 64 KiB: both
-  // bytes tested at 64 places in one step skip nearly all of it (most JARs are read whole
-  // here, since their first local header never matches its directory entry).
+  // bytes tested at 64 places in one step skip nearly all of it (the rebuild, and a data
+  // offset search whose first header does not match, read the file to its end).
   const __m128i First = _mm_set1_epi8(0x50), Second = _mm_set1_epi8(0x4B);
   auto Pairs = [&](const uint8_t* At) {
     const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
@@ -98,11 +98,22 @@ bool SameNameAsciiCase(const std::string& A, const std::string& B) {
          std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Lower(X) == Lower(Y); });
 }
 
+// A header written ahead of its data (flag bit 3) leaves CRC and sizes 0 for the data
+// descriptor to give: the jar tool, Ant and most J2ME build chains write every item so.
+bool HoldsDescriptorZeros(const TLocalHeader& Local) {
+  return (Local.Flags & 0x08) != 0 && Local.Crc32 == 0 && Local.CompressedSize == 0 && Local.UncompressedSize == 0;
+}
+
 // The fixed fields that MatchesFirstItem compares, besides the signature and the name.
+// Zeros of a descriptor header stand for the directory's values; taken literally, no
+// such JAR would ever match, so its open would read the whole file, and one with bytes
+// in front of it would keep its offsets uncorrected and fail to extract.
 bool SameFixedFields(const TLocalHeader& Local, const TDirItem& First) {
-  return Local.Crc32 == First.Crc32 && Local.VersionNeeded == First.VersionNeeded && Local.Flags == First.Flags &&
-         Local.Method == First.Method && Local.ModTime == First.ModTime && Local.ModDate == First.ModDate &&
-         Local.CompressedSize == First.CompressedSize && Local.UncompressedSize == First.UncompressedSize;
+  const bool SameCrcAndSizes = HoldsDescriptorZeros(Local) ||
+                               (Local.Crc32 == First.Crc32 && Local.CompressedSize == First.CompressedSize &&
+                                Local.UncompressedSize == First.UncompressedSize);
+  return SameCrcAndSizes && Local.VersionNeeded == First.VersionNeeded && Local.Flags == First.Flags &&
+         Local.Method == First.Method && Local.ModTime == First.ModTime && Local.ModDate == First.ModDate;
 }
 
 }  // namespace
@@ -116,8 +127,8 @@ void TZCDirManager::FindDataOffset(int64_t Position) {
   if (Items.Count() == 0) return;
   int64_t Start = Items.ItemRef(0).LocalHeaderOffset;
   TKeepPosition Keep(Stream);
-  // Nearly every candidate is another item's local header (the search reads on to the end
-  // of most JARs): its fixed fields tell it apart without MatchesFirstItem's own reads. A
+  // When the first header does not match, nearly every later candidate is another item's
+  // local header: its fixed fields tell it apart without MatchesFirstItem's own reads. A
   // candidate whose name would run past the end still goes there, to raise as it must.
   const TDirItem& First = Items.ItemRef(0);
   const int64_t Size = Stream.Size();
@@ -151,8 +162,10 @@ bool TZCDirManager::MatchesFirstItem(int64_t Position) {
   Local.Read(Fixed);
   std::string LocalName = ZCReadBytes(Stream, Local.NameLength);
 
+  // Both names as stored: the directory's converted name (code page, slashes) would never
+  // equal a local name in CP437 or with backslashes.
   const TDirItem& First = Items.ItemRef(0);
-  return Local.Signature == LOCAL_HEADER_SIGNATURE && SameNameAsciiCase(LocalName, First.ItemName) &&
+  return Local.Signature == LOCAL_HEADER_SIGNATURE && SameNameAsciiCase(LocalName, First.StoredName) &&
          SameFixedFields(Local, First);
 }
 
@@ -201,7 +214,8 @@ void TZCDirManager::ScanLocalHeaders() {
     Item.LocalHeaderOffset = static_cast<uint32_t>(Pos);
     int64_t NameAt = Pos + static_cast<int64_t>(TLocalHeader::Size);
     if (Local.NameLength != 0 && Size - NameAt >= Local.NameLength && NameAt >= NamesEnd) {
-      Item.ItemName = ZCItemName(ZCReadBytes(Stream, Local.NameLength));
+      Item.StoredName = ZCReadBytes(Stream, Local.NameLength);
+      Item.ItemName = ZCItemName(Item.StoredName);
       NamesEnd = NameAt + Local.NameLength;
     }
     Items.Append(std::move(Item));

@@ -1,7 +1,10 @@
+// Loading the central directory: the end record, the Zip64 records and the items; the
+// local-header search is in ZCDirLocate.cpp.
 #include "archive/ZCDirectory.h"
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include "archive/ZCDirRead.h"
 #include "archive/ZCExcept.h"
 #include "platform/Exceptions.h"
@@ -9,6 +12,7 @@
 namespace {
 
 constexpr int64_t kEndSearchWindow = 65600;
+constexpr int64_t kEndFirstRead = 4096;
 
 // The extra field as one read, consumed block by block. A block that claims more than the
 // field holds goes on reading from the stream, as block-by-block reads would: the headers
@@ -66,7 +70,10 @@ TDirItem ReadCentralHeader(TStream& Stream) {
   Stream.ReadBuffer(Fixed, sizeof Fixed);
   TDirItem Item;
   Item.TCentralHeader::Read(Fixed);
-  if (Item.NameLength != 0) Item.ItemName = ZCItemName(ZCReadBytes(Stream, Item.NameLength));
+  if (Item.NameLength != 0) {
+    Item.StoredName = ZCReadBytes(Stream, Item.NameLength);
+    Item.ItemName = ZCItemName(Item.StoredName);
+  }
   if (Item.ExtraLength != 0) ReadExtraFields(Stream, Item);
   if (Item.CommentLength != 0) Item.ItemComment = ZCItemText(ZCReadBytes(Stream, Item.CommentLength));
   return Item;
@@ -125,14 +132,22 @@ bool TZCDirManager::FindEndRecord(TEndRecord& Record, int64_t& Position) {
   int64_t Size = Stream.Size();
   int64_t N = std::min(Size, kEndSearchWindow);
   if (N < 4) return false;
-  std::string Window(static_cast<size_t>(N), '\0');
-  ZCSeekTo(Stream, Size - N);
-  Stream.ReadBuffer(Window.data(), N);
-  const auto* B = reinterpret_cast<const uint8_t*>(Window.data());
+  // The window is read from its end: nearly every end record sits in its last few KiB, and
+  // the rest is fetched only when the backward scan gets there. Window[Loaded, N) is in.
+  auto Window = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(N));
+  int64_t Loaded = N - std::min(N, kEndFirstRead);
+  ZCSeekTo(Stream, Size - N + Loaded);
+  Stream.ReadBuffer(Window.get() + Loaded, N - Loaded);
+  const uint8_t* B = Window.get();
 
   // The signature nearest the end is the only candidate.
   int64_t At = -1;
   for (int64_t I = N - 1; I >= 3; --I) {
+    if (I - 3 < Loaded) {
+      ZCSeekTo(Stream, Size - N);
+      Stream.ReadBuffer(Window.get(), Loaded);
+      Loaded = 0;
+    }
     if (B[I] == 0x06 && B[I - 1] == 0x05 && B[I - 2] == 0x4B && B[I - 3] == 0x50) {
       At = I - 3;
       break;
@@ -147,7 +162,7 @@ bool TZCDirManager::FindEndRecord(TEndRecord& Record, int64_t& Position) {
     // A comment that runs past the end of the file is cut where the file ends.
     int64_t From = At + static_cast<int64_t>(TEndRecord::Size);
     int64_t Len = std::min<int64_t>(Record.CommentLength, N - From);
-    ArchiveComment = ZCItemText(Window.substr(static_cast<size_t>(From), static_cast<size_t>(Len)));
+    ArchiveComment = ZCItemText(std::string(reinterpret_cast<const char*>(B + From), static_cast<size_t>(Len)));
   }
   return true;
 }

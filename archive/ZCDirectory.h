@@ -10,6 +10,7 @@
 // One item: the fixed central header fields first, then what the reader derives.
 struct TDirItem : TCentralHeader {
   std::string ItemName;     // converted, "/" between folders
+  std::string StoredName;   // the name's bytes as the header holds them
   std::string ItemComment;  // converted
   std::vector<ExtraField> ExtraFields;
   bool HasZip64 = false;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/jad_compose.h"
+#include "app/jad_files.h"
+#include "app/jad_step.h"
 #include "app/jad_maker.h"
 #include "app/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
@@ -88,11 +90,6 @@ std::string MakeJar(TScratch& Work) {
   return Jar;
 }
 
-std::string ReadBytes(const std::string& Path) {
-  TMemoryStream M;
-  M.LoadFromFile(Path);
-  return std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.Size()));
-}
 
 double MedianOf(int Repeats, const std::function<void()>& Fn) { return Median(TimeRuns(Repeats, Fn)); }
 
@@ -110,22 +107,26 @@ void Steps(const std::string& Jar, int Repeats) {
   std::string Buffer;
   std::vector<TStep> Steps = {
       {"empty the scratch folder", [&] { Scratch.Clear(); }, {}},
-      {"OpenArchiveFile (probe, directory, data offset)",
+      {"OpenArchiveMode read-only (directory, data offset)",
        [&] {
          Cask.FileName = Jar;
          Cask.BaseDir = Scratch.Path();
-         Cask.OpenArchiveFile();
+         Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
        },
        {}},
       {"ExtractByMask *.MF (flush on)", [&] { Cask.ExtractByMask("*.MF", 63, ""); }, {}},
-      {"CloseArchiveFile", [&] { Cask.CloseArchiveFile(); }, {}},
-      {"find, copy to the JAD, load, compose, save, delete",
+      {"find, read, compose (size from the open JAR)",
        [&] {
          const std::string Manifest = Scratch.Find("MANIFEST.MF");
-         if (Manifest.empty() || !CopyFile(Manifest, Jad, false)) throw std::runtime_error("no manifest");
-         Buffer = ComposeJad(LoadJadText(ReadBytes(Jad)), GetJarSize(Jar), JarFileName(Jar));
-         TFileStream(Jad, fmCreate).WriteBuffer(Buffer.data(), static_cast<int64_t>(Buffer.size()));
-         DeleteFile(Manifest);
+         if (Manifest.empty()) throw std::runtime_error("no manifest");
+         Buffer = ComposeJad(LoadJadText(ReadFileBytes(Manifest, kMaxManifestBytes)), Cask.ArchiveStream()->Size(),
+                             JarFileName(Jar));
+       },
+       {}},
+      {"CloseArchiveFile", [&] { Cask.CloseArchiveFile(); }, {}},
+      {"write the JAD (new file, rename)",
+       [&] {
+         if (WriteJadFile(Jad, Buffer).Result != TJadWriteResult::jwWritten) throw std::runtime_error("not written");
        },
        {}},
   };

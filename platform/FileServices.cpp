@@ -118,6 +118,19 @@ bool IsSymlink(const std::string& Path) {
   return !Path.empty() && ::lstat(Path.c_str(), &St) == 0 && S_ISLNK(St.st_mode);
 }
 
+std::string FileKindText(unsigned Mode) {
+  switch (Mode & S_IFMT) {
+    case S_IFREG: return "a file";
+    case S_IFDIR: return "a folder";
+    case S_IFLNK: return "a symbolic link";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    case S_IFBLK: return "a block device";
+    case S_IFCHR: return "a character device";
+    default: return "no file";
+  }
+}
+
 int32_t FileGetAttr(const std::string& Path) {
   struct stat St;
   if (Path.empty()) return -1;

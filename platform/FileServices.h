@@ -16,6 +16,9 @@ constexpr int32_t faArchive = 0x20;
 bool FileExists(const std::string& Path);
 bool DirectoryExists(const std::string& Path);
 bool IsSymlink(const std::string& Path);
+// What a stat mode stands for, in words: "a file", "a folder", "a symbolic link", "a
+// FIFO", "a socket", "a block device", "a character device".
+std::string FileKindText(unsigned Mode);
 // 0x01 when the owner has no write permission, 0x10 for a folder, 0x02 for a name
 // starting with "."; -1 when the file cannot be examined.
 int32_t FileGetAttr(const std::string& Path);

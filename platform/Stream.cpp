@@ -9,11 +9,13 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/FileServices.h"
 
 namespace {
 
 constexpr int64_t kReadAhead = 64 * 1024;     // the read-ahead's largest refill
 constexpr int64_t kFirstFill = 8 * 1024;      // a refill that does not go on from the last one
+constexpr int64_t kExactFill = 4 * 1024;      // a read of this many bytes or more fills only them
 constexpr int64_t kCopyChunk = 64 * 1024;     // CopyFrom's chunk
 constexpr int64_t kMaxTransfer = 0x40000000;  // one system call moves at most 1 GiB
 
@@ -111,16 +113,19 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_
     case 2: Flags = O_RDWR; break;
     default: throw EFOpenError(OpenErrorText(FileName, EINVAL));
   }
-  Fd_ = ::open(FileName.c_str(), Flags | O_CLOEXEC);
+  // Read-only, a FIFO must not hold up the open (O_NONBLOCK does nothing to a file).
+  Fd_ = ::open(FileName.c_str(), Flags | O_CLOEXEC | (Flags == O_RDONLY ? O_NONBLOCK : 0));
   if (Fd_ < 0) throw EFOpenError(OpenErrorText(FileName, errno));
   if (Flags != O_RDONLY) return;
-  // A folder is no file to stream (Windows refuses to open one as a file, too).
+  // Only a file is read as one: a folder, a FIFO or a device is refused (Windows refuses
+  // to open a folder as a file, too).
   struct stat St;
   if (::fstat(Fd_, &St) != 0) return;
-  if (S_ISDIR(St.st_mode)) {
+  if (!S_ISREG(St.st_mode)) {
     ::close(Fd_);
     Fd_ = -1;
-    throw EFOpenError(OpenErrorText(FileName, EISDIR));
+    if (S_ISDIR(St.st_mode)) throw EFOpenError(OpenErrorText(FileName, EISDIR));
+    throw EFOpenError("Cannot open file \"" + FileName + "\". It is " + FileKindText(St.st_mode) + ", not a file");
   }
   Size_ = static_cast<int64_t>(St.st_size);
 }
@@ -160,10 +165,12 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
     } else {
       // 2b. A small read refills the read-ahead from the position: a little where the
       // reads jump (the reader looks at both ends of every archive, and at a few hundred
-      // bytes of each), doubling while they go on where the last refill ended.
+      // bytes of each), doubling while they go on where the last refill ended. A read of
+      // some KiB (the end window's tail, an item's packed data) says what it needs: it
+      // gets just that, kept for the small reads that may follow inside it.
       const bool Onward = BufLen_ > 0 && Pos_ == BufStart_ + BufLen_;
       NextFill_ = Onward ? std::min(NextFill_ * 2, kReadAhead) : kFirstFill;
-      int64_t Fill = std::max(NextFill_, Known);
+      int64_t Fill = Count >= kExactFill ? Known : std::max(NextFill_, Known);
       if (Size_ >= 0) Fill = std::min(Fill, Size_ - Pos_);
       if (BufCapacity_ < Fill) {
         Buf_.reset(new unsigned char[static_cast<size_t>(kReadAhead)]);

@@ -38,8 +38,9 @@ public:
   int64_t CopyFrom(TStream& Source, int64_t Count);
 };
 
-// A file opened with one of the 16-bit modes. Reads are buffered.
-// Raises EFOpenError / EFCreateError with the path and strerror's reason.
+// A file opened with one of the 16-bit modes. Reads are buffered. A read-only open never
+// blocks and takes a regular file only (a link to one is fine): a folder, FIFO, socket or
+// device is refused. Raises EFOpenError / EFCreateError with the path and the reason.
 class TFileStream : public TStream {
 public:
   TFileStream(const std::string& FileName, uint16_t Mode);

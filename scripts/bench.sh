@@ -3,8 +3,8 @@
 # several runs, each figure with its peer run in the same run, and the ratios (the
 # subject's speed over the other's: above 1 is faster).
 #
-#   scripts/bench.sh                      all four groups
-#   scripts/bench.sh extract jad          only those (extract, directory, jad, startup)
+#   scripts/bench.sh                      all five groups
+#   scripts/bench.sh extract jad          only those (extract, directory, jad, startup, read)
 #   BENCH_REPEATS=15 scripts/bench.sh     more runs per figure (the machine is shared)
 #   BENCH_DISK_DIR=/var/tmp scripts/bench.sh extract
 #                                         adds extraction rows with the output on disk
@@ -14,11 +14,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=build-bench
 GROUPS_WANTED=("$@")
-((${#GROUPS_WANTED[@]})) || GROUPS_WANTED=(extract directory jad startup)
+((${#GROUPS_WANTED[@]})) || GROUPS_WANTED=(extract directory jad startup read)
 
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DQUILLET_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target quillet extract_bench directory_bench jad_bench startup_bench -j2 -- \
+scripts/configure.sh "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DQUILLET_SANITIZE=OFF -DQUILLET_BUILD_APP=ON -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=ON -DQUILLET_FUZZ=OFF
+cmake --build "$BUILD" --target quillet extract_bench directory_bench jad_bench startup_bench read_bench -j2 -- \
   --no-print-directory -s >/dev/null
 
 XVFB_PID=""
@@ -44,6 +44,7 @@ for group in "${GROUPS_WANTED[@]}"; do
   case "$group" in
     extract) "$BUILD/bench/extract_bench" ;;
     directory) "$BUILD/bench/directory_bench" ;;
+    read) "$BUILD/bench/read_bench" ;;
     jad) env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$BUILD/bench/jad_bench" "$BUILD/quillet" ;;
     startup)
       start_xvfb

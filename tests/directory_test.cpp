@@ -148,7 +148,7 @@ std::vector<TLoadCase> LoadCases() {
                      EXPECT_EQ(D.Items.ItemRef(1).LocalHeaderOffset, O.Entries[1].Local);
                    }});
 
-  // Zero sizes and CRC in the local header never match the directory: nothing is moved.
+  // Zero sizes and CRC in a descriptor header stand for the directory's: the offsets move.
   Cases.push_back({"StubWithDataDescriptors",
                    [] {
                      ZipBuilder B;
@@ -158,9 +158,9 @@ std::vector<TLoadCase> LoadCases() {
                      return Built(B);
                    },
                    [](const TZCDirManager& D, const ZipOffsets& O) {
-                     EXPECT_EQ(D.DataOffset, 0);
-                     EXPECT_EQ(D.Items.ItemRef(0).LocalHeaderOffset, 0u);
-                     EXPECT_EQ(D.Items.ItemRef(1).LocalHeaderOffset, O.Entries[1].CentralHeader.LocalHeaderOffset);
+                     EXPECT_EQ(D.DataOffset, 1000);
+                     EXPECT_EQ(D.Items.ItemRef(0).LocalHeaderOffset, 1000u);
+                     EXPECT_EQ(D.Items.ItemRef(1).LocalHeaderOffset, O.Entries[1].Local);
                    }});
 
   Cases.push_back({"FirstNameComparedIgnoringAsciiCase",
@@ -172,15 +172,18 @@ std::vector<TLoadCase> LoadCases() {
                    },
                    [](const TZCDirManager& D, const ZipOffsets&) { EXPECT_EQ(D.DataOffset, 1000); }});
 
-  // The central name is converted from the OEM code page, the local one is not.
-  Cases.push_back({"FirstNameAbove0x7FNeverMatches",
+  // The local name is compared with the central name as stored, before its conversion.
+  Cases.push_back({"FirstNameAbove0x7FMatchesAsStored",
                    [] {
                      ZipBuilder B;
                      B.Prefix(std::string(1000, 'x'));
                      B.Add("\x84.txt", "x");
                      return Built(B);
                    },
-                   [](const TZCDirManager& D, const ZipOffsets&) { EXPECT_EQ(D.DataOffset, 0); }});
+                   [](const TZCDirManager& D, const ZipOffsets&) {
+                     EXPECT_EQ(D.DataOffset, 1000);
+                     EXPECT_EQ(D.Items.ItemRef(0).ItemName, "\xC3\xA4.txt");
+                   }});
 
   Cases.push_back({"FirstLocalHeaderWithAnotherCrc",
                    [] {
@@ -484,16 +487,22 @@ TEST(DirectoryDataOffset, FirstHeaderCutByAChunksEnd) {
     EXPECT_EQ(L->Dir->Items.ItemRef(0).LocalHeaderOffset, F.Offsets.Entries[0].Local);
     EXPECT_EQ(L->Dir->Items.ItemRef(1).LocalHeaderOffset, F.Offsets.Entries[1].Local);
   }
-  // Descriptors: every local header is passed over, whichever chunk holds it.
-  for (int Stub : {482, 490, 1503, 1515}) {
-    SCOPED_TRACE(Stub);
-    ZipBuilder B;
-    B.Prefix(std::string(static_cast<size_t>(Stub), 'x'));
-    for (int I = 0; I < 40; ++I) B.Add("f" + std::to_string(I) + ".txt", std::string(I * 7, 'q')).Deflate().DataDescriptor();
-    TFixture F = Built(B);
-    std::unique_ptr<TLoaded> L;
-    ASSERT_NO_THROW(L = Load(F.Bytes));
-    EXPECT_EQ(L->Dir->DataOffset, 0);
+  // Descriptors: the first header matches wherever a chunk's end cuts it; when it does not
+  // (its time differs), every other item's header is passed over, whichever chunk holds it.
+  for (bool FirstMatches : {true, false}) {
+    for (int Stub : {482, 490, 1503, 1515}) {
+      SCOPED_TRACE(testing::Message() << Stub << (FirstMatches ? " matching" : " not matching"));
+      ZipBuilder B;
+      B.Prefix(std::string(static_cast<size_t>(Stub), 'x'));
+      for (int I = 0; I < 40; ++I) {
+        ZipEntry& E = B.Add("f" + std::to_string(I) + ".txt", std::string(I * 7, 'q')).Deflate().DataDescriptor();
+        if (I == 0 && !FirstMatches) E.EditLocal([](TLocalHeader& H) { H.ModTime ^= 1; });
+      }
+      TFixture F = Built(B);
+      std::unique_ptr<TLoaded> L;
+      ASSERT_NO_THROW(L = Load(F.Bytes));
+      EXPECT_EQ(L->Dir->DataOffset, FirstMatches ? Stub : 0);
+    }
   }
 }
 
@@ -572,11 +581,11 @@ std::vector<TFailCase> FailCases() {
          B.Entry(1).CentralExtra(Raw);
        }),
        kReadError},
-      // A local header behind the end record, found while looking for the first item,
-      // whose name runs past the end of the file.
+      // A local header behind the end record, found while looking for the first item
+      // (whose own header differs in its time), whose name runs past the end of the file.
       {"LocalNameRunningPastTheEndWhileLocating", [] {
          ZipBuilder B;
-         B.Add("a.txt", "hello").DataDescriptor();
+         B.Add("a.txt", "hello").DataDescriptor().EditLocal([](TLocalHeader& H) { H.ModTime ^= 1; });
          TLocalHeader H;
          H.Signature = LOCAL_HEADER_SIGNATURE;
          H.NameLength = 500;

@@ -1,5 +1,7 @@
 #include "bench/batch/batch_steps.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include "app/jad_compose.h"
 #include "app/jad_files.h"
 #include "app/jad_maker.h"
+#include "app/jad_step.h"
 #include "app/process_messages.h"
 #include "app/scratch_folder.h"
 #include "archive/ZipCask.h"
@@ -38,16 +41,16 @@ void PrintMakeJadSteps(const std::vector<std::string>& List, int Rounds, bool Fr
   std::vector<TStep> Steps = {
       {"does the JAD exist", {}},
       {"empty the scratch folder", {}},
-      {"OpenArchiveFile (probe, end, directory, data offset)", {}},
+      {"OpenArchiveMode read-only (end, directory, data offset)", {}},
+      {"fstat of the open JAR, declared manifest sizes", {}},
       {"ExtractByMask *.MF (create, write, date, fsync)", {}},
-      {"CloseArchiveFile", {}},
-      {"let window messages run (4 times)", {}},
+      {"let window messages run (3 times)", {}},
       {"find the manifest", {}},
-      {"CopyFile to the JAD", {}},
-      {"load the JAD", {}},
-      {"GetJarSize and compose", {}},
-      {"save the JAD", {}},
-      {"delete the manifest", {}},
+      {"read the manifest, load", {}},
+      {"CloseArchiveFile", {}},
+      {"compose", {}},
+      {"write the JAD (new file, write, close, rename)", {}},
+      {"empty the scratch folder again", {}},
   };
   std::string Buffer, Manifest;
   int Jars = 0;
@@ -58,27 +61,38 @@ void PrintMakeJadSteps(const std::vector<std::string>& List, int Rounds, bool Fr
     Jars = 0;
     for (const std::string& Jar : List) {
       const std::string Jad = JadPathFor(Jar);
+      int64_t JarBytes = 0;
       const std::function<void()> Fns[] = {
-          [&] { (void)FileExists(Jad); },
+          [&] { (void)LookAtJadPath(Jad); },
           [&] { Scratch.Clear(); },
           [&] {
             Cask.FileName = Jar;
             Cask.BaseDir = Scratch.Path();
-            Cask.OpenArchiveFile();
+            Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
+          },
+          [&] {
+            struct stat St;
+            ::fstat(dynamic_cast<TFileStream*>(Cask.ArchiveStream())->Handle(), &St);
+            JarBytes = St.st_size;
+            TZCArchiveItem Item;
+            for (bool F = Cask.FindFirstItem("*.MF", Item, "", 63); F; F = Cask.FindNextItem(Item)) {
+            }
           },
           [&] { Cask.ExtractByMask("*.MF", 63, ""); },
-          [&] { Cask.CloseArchiveFile(); },
           [&] {
-            for (int I = 0; I < 4; ++I) ProcessMessages();
+            for (int I = 0; I < 3; ++I) ProcessMessages();
           },
           [&] { Manifest = Scratch.Find("MANIFEST.MF"); },
           [&] {
-            if (Manifest.empty() || !CopyFile(Manifest, Jad, false)) throw std::runtime_error("no manifest: " + Jar);
+            if (Manifest.empty()) throw std::runtime_error("no manifest: " + Jar);
+            Buffer = LoadJadText(ReadFileBytes(Manifest, kMaxManifestBytes));
           },
-          [&] { Buffer = LoadJadText(ReadFileBytes(Jad)); },
-          [&] { Buffer = ComposeJad(Buffer, GetJarSize(Jar), JarFileName(Jar)); },
-          [&] { WriteFileBytes(Jad, Buffer); },
-          [&] { DeleteFile(Manifest); },
+          [&] { Cask.CloseArchiveFile(); },
+          [&] { Buffer = ComposeJad(Buffer, JarBytes, JarFileName(Jar)); },
+          [&] {
+            if (WriteJadFile(Jad, Buffer).Result != TJadWriteResult::jwWritten) throw std::runtime_error("not written");
+          },
+          [&] { Scratch.Clear(); },
       };
       for (size_t S = 0; S < Steps.size(); ++S) {
         const Clock::time_point Start = Clock::now();

@@ -14,10 +14,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -261,7 +265,8 @@ TEST(CollectJars, LinksAreNeverEnteredNorChanged) {
   // leads nowhere is left out, so nothing is ever created at its target.
   EXPECT_EQ(AsSet(List), (std::set<std::string>{Dir.File("sub/own.jar"), Dir.File("linked.jar")}));
   EXPECT_EQ(Mode(Target), 0444u);
-  EXPECT_FALSE(IsSymlink(Outside.File("gone.jar")) || FileExists(Outside.File("gone.jar")));
+  EXPECT_FALSE(IsSymlink(Outside.File("gone.jar")));
+  EXPECT_FALSE(FileExists(Outside.File("gone.jar")));
 }
 
 // ---------------------------------------------------------------- the run
@@ -421,13 +426,68 @@ TEST_F(Batch, ASubFolderNamedLikeAJarEndsTheRunWithTheOpenError) {
   const std::string Folder = Dir.MakeDir("pack.jar");
   Run(Dir.Path(), false);
   ASSERT_EQ(Prompts.Count(TPromptKind::Error), 1);
-  // The component takes a path that names no file for a new archive, and cannot make it.
-  EXPECT_EQ(Prompts.Texts(TPromptKind::Error)[0].rfind("Cannot create file \"" + Folder + "\".", 0), 0u)
-      << Prompts.Texts(TPromptKind::Error)[0];
+  // Only a file is opened as a JAR: the folder is named and left alone.
+  EXPECT_EQ(Prompts.Texts(TPromptKind::Error)[0],
+            "Cannot make the JAD of \"" + Folder + "\": it is a folder, not a file.");
   EXPECT_EQ(Status(), "Найдено : 1");  // kept, no Готово
   EXPECT_EQ(Form->ProgressBar1->value(), 0);
   EXPECT_TRUE(DirectoryExists(Folder));
   EXPECT_TRUE(Form->Button2->isEnabled());
+}
+
+// A FIFO, a socket and a block device named x.jar: the run names it and ends there,
+// and nothing is written to any of them. The alarm ends the test if one blocked.
+TEST_F(Batch, AFifoSocketOrDeviceNamedLikeAJarIsRefused) {
+  struct TLoop {  // a loop device over a file of the test's own, when root may make one
+    std::string Device;
+    ~TLoop() {
+      if (!Device.empty()) std::system(("losetup -d " + Device + " 2>/dev/null").c_str());
+    }
+  } Loop;
+  TTempDir Back;
+  const std::string Image = Back.Write("disk.img", std::string(65536, 'D'));
+  if (::geteuid() == 0) {
+    const std::string Out = Back.File("dev");
+    if (std::system(("losetup -f --show '" + Image + "' >'" + Out + "' 2>/dev/null").c_str()) == 0) {
+      Loop.Device = Back.Read("dev");
+      while (!Loop.Device.empty() && Loop.Device.back() == '\n') Loop.Device.pop_back();
+    }
+  }
+  struct stat Dev {};
+  const bool Device = !Loop.Device.empty() && ::stat(Loop.Device.c_str(), &Dev) == 0;
+
+  const std::vector<std::pair<std::string, std::string>> Cases = {
+      {"fifo", "a FIFO"}, {"socket", "a socket"}, {"device", "a block device"}};
+  for (const auto& [Kind, What] : Cases) {
+    SCOPED_TRACE(Kind);
+    TTempDir Here;
+    const std::string Jar = Here.File("x.jar");
+    if (Kind == "fifo") ASSERT_EQ(::mkfifo(Jar.c_str(), 0644), 0);
+    if (Kind == "socket") {
+      const int S = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un A{};
+      A.sun_family = AF_UNIX;
+      std::snprintf(A.sun_path, sizeof A.sun_path, "%s", Jar.c_str());
+      ASSERT_EQ(::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+      ::close(S);
+    }
+    if (Kind == "device") {
+      if (!Device) {
+        std::printf("[ skipped  ] block device: no loop device can be set up here (needs root)\n");
+        continue;
+      }
+      ASSERT_EQ(::mknod(Jar.c_str(), S_IFBLK | 0600, Dev.st_rdev), 0);
+    }
+    Prompts.Reset();
+    ::alarm(20);
+    Run(Here.Path(), false, true);
+    ::alarm(0);
+    EXPECT_EQ(Prompts.Texts(TPromptKind::Error),
+              std::vector<std::string>{"Cannot make the JAD of \"" + Jar + "\": it is " + What + ", not a file."});
+    EXPECT_FALSE(FileExists(Here.File("x.jad")));
+    EXPECT_EQ(Status(), "Найдено : 1");
+  }
+  if (Device) EXPECT_EQ(Back.Read("disk.img"), std::string(65536, 'D'));
 }
 
 TEST_F(Batch, ADamagedJarEndsTheRunThereAndLaterJarsGetNoTurn) {
@@ -439,7 +499,9 @@ TEST_F(Batch, ADamagedJarEndsTheRunThereAndLaterJarsGetNoTurn) {
 
   Run(Dir.Path());
   ASSERT_EQ(Prompts.Count(TPromptKind::Error), 1);
-  EXPECT_EQ(Prompts.Texts(TPromptKind::Error)[0].rfind("ZipCask1: ", 0), 0u) << Prompts.Texts(TPromptKind::Error)[0];
+  // The message names the JAR it happened to.
+  EXPECT_EQ(Prompts.Texts(TPromptKind::Error)[0],
+            Order[2] + ": ZipCask1: Invalid size or check sum of file - Native error: 00008.");
   EXPECT_EQ(Prompts.Count(TPromptKind::Message), 0);
   EXPECT_EQ(Form->JarList, Order);
   for (size_t I = 0; I < Order.size(); ++I) EXPECT_EQ(FileExists(Jad(Order[I])), I < 2) << Order[I];
@@ -455,7 +517,7 @@ TEST_F(Batch, AJarWithoutManifestShowsTheBoxAndTheRunGoesOn) {
   MakeJarWithoutManifest(Order[1]);
 
   Run(Dir.Path());
-  EXPECT_EQ(Prompts.Texts(TPromptKind::Message), std::vector<std::string>{ErrorText});
+  EXPECT_EQ(Prompts.Texts(TPromptKind::Message), std::vector<std::string>{Order[1] + ": " + ErrorText});
   EXPECT_EQ(Prompts.Count(TPromptKind::Error), 0);
   EXPECT_TRUE(FileExists(Jad(Order[0])));
   EXPECT_FALSE(FileExists(Jad(Order[1])));

@@ -11,10 +11,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/jad_compose.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
 
@@ -134,14 +134,19 @@ std::string PythonJar(const TTempDir& Dir, const std::string& Name,
   return Dir.File(Name);
 }
 
-std::string JadOf(const std::string& Manifest, const std::string& Jar, const std::string& Name) {
-  return ComposeJad(LoadJadText(Manifest), FileSize(Jar), Name);
+// The JAD expected: Head (the manifest's lines as the JAD holds them, written out by hand)
+// and the two lines, the size as the file system tells it.
+std::string JadOf(const std::string& Head, const std::string& Jar, const std::string& Url) {
+  return Head + "MIDlet-Jar-Size: " + std::to_string(std::filesystem::file_size(Jar)) + "\r\nMIDlet-Jar-URL: " + Url +
+         "\r\n";
 }
 
-const std::string HelloManifest =
+const std::string HelloHead =
     "Manifest-Version: 1.0\r\nMIDlet-1: Hello, /icon.png, HelloMidlet\r\nMIDlet-Name: Hello\r\n"
     "MIDlet-Vendor: Quillet\r\nMIDlet-Version: 1.0\r\nMicroEdition-Profile: MIDP-2.0\r\n"
-    "MicroEdition-Configuration: CLDC-1.1\r\n\r\n";
+    "MicroEdition-Configuration: CLDC-1.1\r\n";
+// As a manifest ends: with a blank line, which the size line takes.
+const std::string HelloManifest = HelloHead + "\r\n";
 
 class Cli : public ::testing::Test {
 protected:
@@ -169,11 +174,13 @@ TEST_F(Cli, JdkJarGetsItsManifestAndTheTwoLines) {
   Tool(Dir.Path(), "unzip -p Hello.jar META-INF/MANIFEST.MF > manifest.bytes");
   const std::string Manifest = Dir.Read("manifest.bytes");
   ASSERT_NE(Manifest.find("MIDlet-Name: Hello"), std::string::npos);
+  // The jar tool writes CR LF lines and a blank line at the end, which the size line takes.
+  ASSERT_EQ(Manifest.substr(Manifest.size() - 4), "\r\n\r\n");
 
   TRun R = RunQuillet(Jar);
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(R.Err, "");
-  EXPECT_EQ(Dir.Read("Hello.jad"), JadOf(Manifest, Jar, "Hello.jar"));
+  EXPECT_EQ(Dir.Read("Hello.jad"), JadOf(Manifest.substr(0, Manifest.size() - 2), Jar, "Hello.jar"));
   EXPECT_EQ(Dir.Read("Hello.jad").substr(0, 23), "Manifest-Version: 1.0\r\n");
 }
 
@@ -204,7 +211,7 @@ TEST_F(Cli, ReplacesAnExistingJad) {
                             std::string(2000, '.'));
   TRun R = RunQuillet(Jar);
   EXPECT_EQ(R.Status, 0) << R.Err;
-  EXPECT_EQ(Dir.Read("Game.jad"), JadOf(HelloManifest, Jar, "Game.jar"));
+  EXPECT_EQ(Dir.Read("Game.jad"), JadOf(HelloHead, Jar, "Game.jar"));
 }
 
 TEST_F(Cli, NoSuchFileEndsWithTwoAndWritesNothing) {
@@ -221,7 +228,7 @@ TEST_F(Cli, NoManifestShowsTheRussianErrorTextAndEndsWithOne) {
   const std::string Jar = PythonJar(Dir, "Bare.jar", {{"res/a.txt", "no manifest"}, {"META-INF/INDEX.LIST", "x"}});
   TRun R = RunQuillet(Jar);
   EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(R.Err, "Непредвиденная ошибка\n");
+  EXPECT_EQ(R.Err, "Непредвиденная ошибка\nthe JAR holds no manifest\n");
   EXPECT_FALSE(FileExists(Dir.File("Bare.jad")));
 }
 
@@ -260,7 +267,7 @@ TEST_F(Cli, JadNames) {
     TRun R = RunQuillet(Jar);
     EXPECT_EQ(R.Status, 0) << C.Jar << ": " << R.Err;
     ASSERT_TRUE(FileExists(Here.File(C.Jad))) << C.Jar;
-    EXPECT_EQ(Here.Read(C.Jad), JadOf(HelloManifest, Jar, C.Jar)) << C.Jar;
+    EXPECT_EQ(Here.Read(C.Jad), JadOf(HelloHead, Jar, C.Jar)) << C.Jar;
     EXPECT_NE(Here.Read(C.Jad).find("MIDlet-Jar-URL: " + C.Jar), std::string::npos) << C.Jar;
   }
 }
@@ -270,20 +277,20 @@ TEST_F(Cli, RelativePathAndAnEmptyArgumentFirst) {
   const std::string Line = "cd '" + Dir.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
                            Quillet + "' '' Rel.jar </dev/null 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(Line.c_str())), 0);
-  EXPECT_EQ(Dir.Read("Rel.jad"), JadOf(HelloManifest, Jar, "Rel.jar"));
+  EXPECT_EQ(Dir.Read("Rel.jad"), JadOf(HelloHead, Jar, "Rel.jar"));
 }
 
 TEST_F(Cli, LowerCaseManifestName) {
   const std::string Jar = PythonJar(Dir, "Low.jar", {{"meta-inf/manifest.mf", HelloManifest}});
   TRun R = RunQuillet(Jar);
   EXPECT_EQ(R.Status, 0) << R.Err;
-  EXPECT_EQ(Dir.Read("Low.jad"), JadOf(HelloManifest, Jar, "Low.jar"));
+  EXPECT_EQ(Dir.Read("Low.jad"), JadOf(HelloHead, Jar, "Low.jar"));
 }
 
 TEST_F(Cli, EightInstancesAtOnceEachWriteTheirOwnJad) {
   std::vector<std::string> Jars;
   for (int I = 0; I < 8; ++I) {
-    const std::string Manifest = "Manifest-Version: 1.0\r\nMIDlet-Name: Game " + std::to_string(I) + "\r\n" +
+    const std::string Manifest = "Manifest-Version: 1.0\r\nMIDlet-Name: Game " + std::to_string(I) + "\r\nX-Pad: " +
                                  std::string(static_cast<size_t>(I) * 500, 'x') + "\r\n";
     Jars.push_back(PythonJar(Dir, "G" + std::to_string(I) + ".jar", {{"META-INF/MANIFEST.MF", Manifest}}));
   }
@@ -294,10 +301,10 @@ TEST_F(Cli, EightInstancesAtOnceEachWriteTheirOwnJad) {
     EXPECT_EQ(R.Status, 0) << R.Err;
   }
   for (int I = 0; I < 8; ++I) {
-    const std::string Manifest = "Manifest-Version: 1.0\r\nMIDlet-Name: Game " + std::to_string(I) + "\r\n" +
+    const std::string Manifest = "Manifest-Version: 1.0\r\nMIDlet-Name: Game " + std::to_string(I) + "\r\nX-Pad: " +
                                  std::string(static_cast<size_t>(I) * 500, 'x') + "\r\n";
     const std::string Name = "G" + std::to_string(I);
-    EXPECT_EQ(Dir.Read(Name + ".jad"), JadOf(Manifest, Jars[I], Name + ".jar")) << Name;
+    EXPECT_EQ(Dir.Read(Name + ".jad"), JadOf(Manifest, Jars[I], Name + ".jar")) << Name;  // no blank line to take
   }
 }
 
@@ -342,7 +349,7 @@ TEST_F(Cli, ExistingJadWithoutWritePermissionMakesTheCopyFail) {
   ::chmod(Jad.c_str(), 0444);
   TRun R = RunQuillet(Jar);
   EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(R.Err, "Непредвиденная ошибка\n");
+  EXPECT_EQ(R.Err, "Непредвиденная ошибка\n\"" + Jad + "\" is read-only\n");
   EXPECT_EQ(Dir.Read("Locked.jad"), "keep me");
 }
 
@@ -360,7 +367,7 @@ TEST_F(Cli, ReadOnlyJarGetsAFullJad) {
   ::chmod(Dir.Path().c_str(), 0777);
   TRun R = RunProgram(AsOrdinaryUser({Quillet, Jar}), {"XDG_RUNTIME_DIR="});
   EXPECT_EQ(R.Status, 0) << R.Err;
-  EXPECT_EQ(Dir.Read("RoJar.jad"), JadOf(HelloManifest, Jar, "RoJar.jar"));
+  EXPECT_EQ(Dir.Read("RoJar.jad"), JadOf(HelloHead, Jar, "RoJar.jar"));
 }
 
 TEST_F(Cli, NoWindowSystemAndNoJarSaysHowToOpenTheWindow) {
@@ -417,7 +424,7 @@ TEST_F(Cli, EncryptedManifestWithThePasswordTypedAtATerminal) {
   EXPECT_EQ(R.Status, 0) << R.Screen;
   EXPECT_EQ(R.Prompts, 2) << R.Screen;
   EXPECT_EQ(R.Screen.find("secret"), std::string::npos) << "echoed: " << R.Screen;
-  EXPECT_EQ(Dir.Read("Enc.jad"), JadOf(HelloManifest, Jar, "Enc.jar"));
+  EXPECT_EQ(Dir.Read("Enc.jad"), JadOf(HelloHead, Jar, "Enc.jar"));
 }
 
 TEST_F(Cli, EncryptedManifestIsSkippedWithoutATerminal) {

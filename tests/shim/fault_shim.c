@@ -1,0 +1,180 @@
+// A fault injector for tests, loaded with LD_PRELOAD into a program under test: the Nth
+// call of one kind on the files of some folders fails with a chosen errno.
+//   QUILLET_FAULT_OP     write | read | close | rename
+//   QUILLET_FAULT_NTH    which call fails (1 is the first)
+//   QUILLET_FAULT_ERRNO  the errno it fails with (5 EIO, 28 ENOSPC)
+//   QUILLET_FAULT_PATHS  folders, separated by "|": only files opened below them count
+//                        (for rename: the target's path)
+//   QUILLET_FAULT_MARK   a file made when the fault is injected, so a test knows it was
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#define MAX_FD 4096
+
+static char Tracked[MAX_FD];
+static int Calls;
+
+static const char* Env(const char* Name) {
+  const char* V = getenv(Name);
+  return V ? V : "";
+}
+
+static int Watched(const char* Path) {
+  const char* Paths = Env("QUILLET_FAULT_PATHS");
+  if (!Path || !*Paths) return 0;
+  while (*Paths) {
+    const char* End = strchr(Paths, '|');
+    size_t N = End ? (size_t)(End - Paths) : strlen(Paths);
+    if (N > 0 && strncmp(Path, Paths, N) == 0) return 1;
+    if (!End) break;
+    Paths = End + 1;
+  }
+  return 0;
+}
+
+static void Mark(void) {
+  static int (*RealOpen)(const char*, int, ...);
+  static int (*RealClose)(int);
+  if (!RealOpen) RealOpen = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+  if (!RealClose) RealClose = (int (*)(int))dlsym(RTLD_NEXT, "close");
+  const char* M = Env("QUILLET_FAULT_MARK");
+  if (!*M) return;
+  int Fd = RealOpen(M, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (Fd >= 0) RealClose(Fd);
+}
+
+// True when this call is the one to fail (errno is set).
+static int Fails(const char* Op) {
+  if (strcmp(Env("QUILLET_FAULT_OP"), Op) != 0) return 0;
+  if (++Calls != atoi(Env("QUILLET_FAULT_NTH"))) return 0;
+  Mark();
+  errno = atoi(Env("QUILLET_FAULT_ERRNO"));
+  return 1;
+}
+
+static int TrackedFd(int Fd) { return Fd >= 0 && Fd < MAX_FD && Tracked[Fd]; }
+
+static void Track(int Fd, const char* Path) {
+  if (Fd >= 0 && Fd < MAX_FD) Tracked[Fd] = (char)Watched(Path);
+}
+
+#define REAL(Name)                  \
+  static __typeof__(&Name) Real_##Name; \
+  if (!Real_##Name) Real_##Name = (__typeof__(&Name))dlsym(RTLD_NEXT, #Name)
+
+static mode_t ModeOf(int Flags, va_list Args) {
+  return (Flags & O_CREAT) || (Flags & __O_TMPFILE) == __O_TMPFILE ? (mode_t)va_arg(Args, int) : 0;
+}
+
+int open(const char* Path, int Flags, ...) {
+  REAL(open);
+  va_list A;
+  va_start(A, Flags);
+  mode_t Mode = ModeOf(Flags, A);
+  va_end(A);
+  int Fd = Real_open(Path, Flags, Mode);
+  Track(Fd, Path);
+  return Fd;
+}
+
+int open64(const char* Path, int Flags, ...) {
+  REAL(open64);
+  va_list A;
+  va_start(A, Flags);
+  mode_t Mode = ModeOf(Flags, A);
+  va_end(A);
+  int Fd = Real_open64(Path, Flags, Mode);
+  Track(Fd, Path);
+  return Fd;
+}
+
+int openat(int Dir, const char* Path, int Flags, ...) {
+  REAL(openat);
+  va_list A;
+  va_start(A, Flags);
+  mode_t Mode = ModeOf(Flags, A);
+  va_end(A);
+  int Fd = Real_openat(Dir, Path, Flags, Mode);
+  Track(Fd, Path);
+  return Fd;
+}
+
+int openat64(int Dir, const char* Path, int Flags, ...) {
+  REAL(openat64);
+  va_list A;
+  va_start(A, Flags);
+  mode_t Mode = ModeOf(Flags, A);
+  va_end(A);
+  int Fd = Real_openat64(Dir, Path, Flags, Mode);
+  Track(Fd, Path);
+  return Fd;
+}
+
+int close(int Fd) {
+  REAL(close);
+  int Watch = TrackedFd(Fd);
+  if (Fd >= 0 && Fd < MAX_FD) Tracked[Fd] = 0;
+  if (Watch && Fails("close")) {
+    int Error = errno;
+    Real_close(Fd);  // Linux lets the descriptor go even when close fails
+    errno = Error;
+    return -1;
+  }
+  return Real_close(Fd);
+}
+
+ssize_t write(int Fd, const void* Buf, size_t N) {
+  REAL(write);
+  if (TrackedFd(Fd) && Fails("write")) return -1;
+  return Real_write(Fd, Buf, N);
+}
+
+ssize_t pwrite(int Fd, const void* Buf, size_t N, off_t At) {
+  REAL(pwrite);
+  if (TrackedFd(Fd) && Fails("write")) return -1;
+  return Real_pwrite(Fd, Buf, N, At);
+}
+
+ssize_t pwrite64(int Fd, const void* Buf, size_t N, off_t At) {
+  REAL(pwrite64);
+  if (TrackedFd(Fd) && Fails("write")) return -1;
+  return Real_pwrite64(Fd, Buf, N, At);
+}
+
+ssize_t read(int Fd, void* Buf, size_t N) {
+  REAL(read);
+  if (TrackedFd(Fd) && Fails("read")) return -1;
+  return Real_read(Fd, Buf, N);
+}
+
+ssize_t pread(int Fd, void* Buf, size_t N, off_t At) {
+  REAL(pread);
+  if (TrackedFd(Fd) && Fails("read")) return -1;
+  return Real_pread(Fd, Buf, N, At);
+}
+
+ssize_t pread64(int Fd, void* Buf, size_t N, off_t At) {
+  REAL(pread64);
+  if (TrackedFd(Fd) && Fails("read")) return -1;
+  return Real_pread64(Fd, Buf, N, At);
+}
+
+int rename(const char* From, const char* To) {
+  REAL(rename);
+  if (Watched(To) && Fails("rename")) return -1;
+  return Real_rename(From, To);
+}
+
+int renameat(int FromDir, const char* From, int ToDir, const char* To) {
+  REAL(renameat);
+  if (Watched(To) && Fails("rename")) return -1;
+  return Real_renameat(FromDir, From, ToDir, To);
+}
