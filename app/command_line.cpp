@@ -1,29 +1,17 @@
 #include "app/command_line.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/error_report.h"
 #include "app/interface_texts.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
 
-namespace {
-
-bool EnvSet(const char* Name) {
-  const char* Value = std::getenv(Name);
-  return Value && *Value;
-}
-
-}  // namespace
-
 std::string FirstArgument(int Argc, const char* const* Argv) {
   for (int I = 1; I < Argc; ++I)
     if (Argv[I] && Argv[I][0]) return Argv[I];
   return "";
 }
-
-bool HasWindowSystem() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("QT_QPA_PLATFORM"); }
 
 int ExitStatusFor(const std::optional<TJadResult>& Result) {
   if (!Result) return kExitNoSuchFile;

@@ -1,5 +1,5 @@
 #pragma once
-// Command-line mode: the JAR path of the command line, the choice of face, the exit status.
+// Command-line mode: the JAR path of the command line, the console face's run, the exit status.
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,9 +14,6 @@ constexpr int kExitNoSuchFile = 2;  // the argument names no existing file
 // The shell has split the command line and removed its quotes: the JAR path is the first
 // non-empty argument after the program's name ("" when there is none).
 std::string FirstArgument(int Argc, const char* const* Argv);
-
-// A window system is there when DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM is set.
-bool HasWindowSystem();
 
 // The exit status for the result of Button3's action (none: no such file).
 int ExitStatusFor(const std::optional<TJadResult>& Result);

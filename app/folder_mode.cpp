@@ -19,6 +19,8 @@
 #include "app/folder_walk.h"
 #include "app/interface_texts.h"
 #include "app/progress_line.h"
+#include "app/scratch_folder.h"
+#include "app/scratch_sweep.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"
 
@@ -142,6 +144,7 @@ int RunFolder(const TFolderOptions& Options) {
   }
   if (Report) Report->Write(FolderReportHeader());
 
+  RemoveStaleScratchFolders(ScratchRoots());  // what runs killed before their end left
   TSignals Signals;  // before any thread starts
   // A closed standard error must not end the run half-way, with its scratch folders.
   ::signal(SIGPIPE, SIG_IGN);

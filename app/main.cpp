@@ -3,46 +3,70 @@
 #include <QIcon>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "app/command_line.h"
 #include "app/folder_mode.h"
+#include "app/exit_signals.h"
 #include "app/main_window.h"
 #include "app/qt_prompts.h"
+#include "app/scratch_folder.h"
+#include "app/scratch_sweep.h"
+#include "app/window_system.h"
 #include "archive/ZCStrFunc.h"
+
+namespace {
+
+// The Qt face is uninstalled before it goes, on every way out of main: nothing that runs
+// later (static destruction) may reach a provider that is gone.
+struct TInstalledPrompts {
+  explicit TInstalledPrompts(IPromptProvider& Face) { SetPrompts(&Face); }
+  ~TInstalledPrompts() { SetPrompts(nullptr); }
+  TInstalledPrompts(const TInstalledPrompts&) = delete;
+  TInstalledPrompts& operator=(const TInstalledPrompts&) = delete;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   InitCaseTables();
   // --folder, --help, --version: no window, no display, no Qt.
   if (IsOptionCommandLine(argc, argv)) return RunOptionCommand(argc, argv);
   const std::string Jar = FirstArgument(argc, argv);
+  RemoveStaleScratchFolders(ScratchRoots());
+  // The single-JAR and window modes end at once on a signal, leaving nothing behind.
+  InstallExitSignals();
 
-  if (!HasWindowSystem()) {
+  TWindowSystem WindowSystem = FindWindowSystem();
+  if (WindowSystem.Platform.empty()) {
     if (Jar.empty()) {
-      std::fputs("quillet: no window system to open the window in (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-                 "To make a JAD without one: quillet FILE.jar\n",
-                 stderr);
+      std::fprintf(stderr,
+                   "quillet: no window system to open the window in (%s).\n"
+                   "To make a JAD without one: quillet FILE.jar\n",
+                   WindowSystem.Why.c_str());
       return kExitReported;
     }
     return RunConsoleCommandLine(Jar, [](int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); });
   }
 
-  // Qt sees none of the arguments: the program has no options, and a JAR may be named
-  // like one of Qt's.
-  int QtArgc = 1;
-  char* QtArgv[] = {argv[0], nullptr};
+  // Qt sees none of the program's arguments (it has no options, and a JAR may be named
+  // like one of Qt's), only the platform that answered.
+  std::string Platform = WindowSystem.Platform;
+  char PlatformOption[] = "-platform";
+  int QtArgc = 3;
+  char* QtArgv[] = {argv[0], PlatformOption, Platform.data(), nullptr};
   QApplication App(QtArgc, QtArgv);
+  WindowSystem.Connection.reset();
   // No display name: the desktop would append it to every dialog's caption.
   QApplication::setApplicationName("Quillet");
   QApplication::setDesktopFileName("quillet");
   QApplication::setWindowIcon(QIcon::fromTheme("quillet"));
 
   TQtPrompts QtFace;
-  SetPrompts(&QtFace);
+  TInstalledPrompts Installed(QtFace);
   TForm1 Window;
   if (std::optional<int> Status = Window.FormCreate(Jar)) return *Status;
   Window.show();
-  int Status = App.exec();
-  SetPrompts(nullptr);
-  return Status;
+  return App.exec();
 }

@@ -1,18 +1,24 @@
 #include "app/scratch_folder.h"
 
+#include <fcntl.h>
 #include <ftw.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/scratch_registry.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"
 
 namespace {
+
+const std::string kPrefix = "quillet-";
 
 std::string EnvPath(const char* Name) {
   const char* Value = std::getenv(Name);
@@ -51,15 +57,34 @@ std::vector<std::string> ScratchRoots() {
   return Roots;
 }
 
+bool IsScratchFolderName(const std::string& Name) {
+  if (Name.size() != kPrefix.size() + 6 || Name.compare(0, kPrefix.size(), kPrefix) != 0) return false;
+  for (size_t I = kPrefix.size(); I < Name.size(); ++I)
+    if (!std::isalnum(static_cast<unsigned char>(Name[I]))) return false;
+  return true;
+}
+
 TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) {
   int LastError = ENOENT;
   for (const std::string& Root : Roots) {
-    std::string Template = (Root == "/" ? std::string() : Root) + "/quillet-XXXXXX";
-    if (::mkdtemp(Template.data())) {
-      Path_ = Template;
-      return;
+    std::string Template = (Root == "/" ? std::string() : Root) + "/" + kPrefix + "XXXXXX";
+    if (!::mkdtemp(Template.data())) {
+      LastError = errno;
+      continue;
     }
-    LastError = errno;
+    const int Dir = ::open(Template.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (Dir < 0) {
+      LastError = errno;
+      ::rmdir(Template.c_str());
+      continue;
+    }
+    // Where the file system has no locks, the sweep of another instance cannot take this
+    // lock either and leaves the folder alone.
+    ::flock(Dir, LOCK_EX | LOCK_NB);
+    Path_ = Template;
+    Dir_ = Dir;
+    Slot_ = RegisterScratchFolder(Path_.c_str(), Dir_);
+    return;
   }
   throw Exception("Cannot create a scratch folder. " + std::string(std::strerror(LastError)));
 }
@@ -67,6 +92,8 @@ TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) {
 TScratchFolder::~TScratchFolder() {
   Clear();
   ::rmdir(Path_.c_str());
+  UnregisterScratchFolder(Slot_);
+  ::close(Dir_);
 }
 
 void TScratchFolder::Clear() {

@@ -1,13 +1,18 @@
 #pragma once
 // The private scratch folder that a JAR's manifest is extracted into: made with mkdtemp
 // (mode 0700) so no other process or instance shares it, emptied before each JAR and
-// removed when the process ends.
+// removed when the process ends. The folder's own descriptor holds an flock for its life,
+// so another instance can tell it from a dead one's (RemoveStaleScratchFolders), and it
+// stays registered for a signal handler to remove (scratch_registry.h).
 #include <string>
 #include <vector>
 
 // Where scratch folders go, best first: $XDG_RUNTIME_DIR and /dev/shm (memory file
 // systems, where the extraction's fsync costs little), then $TMPDIR, then /tmp.
 std::vector<std::string> ScratchRoots();
+
+// A scratch folder's name: "quillet-" and the six characters mkdtemp puts in.
+bool IsScratchFolderName(const std::string& Name);
 
 class TScratchFolder {
 public:
@@ -26,6 +31,8 @@ public:
 
 private:
   std::string Path_;
+  int Dir_ = -1;   // the folder, locked
+  int Slot_ = -1;  // in the registry of live folders
 };
 
 // The process's own scratch folder, made on first use and removed at exit.

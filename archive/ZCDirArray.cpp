@@ -1,22 +1,7 @@
+// TZCDirArray: the list of an archive's items, with the reader's errors for a bad index.
 #include "archive/ZCDirectory.h"
 
 #include "archive/ZCExcept.h"
-
-namespace {
-constexpr uint32_t kSaturated32 = 0xFFFFFFFF;
-}
-
-uint64_t TDirItem::PackedSize() const {
-  return CompressedSize == kSaturated32 ? Zip64CompressedSize : CompressedSize;
-}
-
-uint64_t TDirItem::UnpackedSize() const {
-  return UncompressedSize == kSaturated32 ? Zip64UncompressedSize : UncompressedSize;
-}
-
-uint64_t TDirItem::HeaderOffset() const {
-  return LocalHeaderOffset == kSaturated32 ? Zip64LocalHeaderOffset : LocalHeaderOffset;
-}
 
 void TZCDirArray::SetCount(int32_t N) {
   if (N < 0) N = 0;

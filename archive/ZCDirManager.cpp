@@ -1,3 +1,5 @@
+// Loading the central directory: the end record, the Zip64 records and the items; the
+// local-header search is in ZCDirLocate.cpp.
 #include "archive/ZCDirectory.h"
 
 #include <algorithm>

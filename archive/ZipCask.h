@@ -1,5 +1,7 @@
 #pragma once
-// The archive component: TZCBaseArchiver and TZipCask.
+// The archive component: TZCBaseArchiver and TZipCask. Its members are defined in
+// ZipCask.cpp (options, setters, opening and closing), ZipCaskSearch.cpp,
+// ZipCaskExtract.cpp, ZipCaskDecode.cpp and ZipCaskRunState.cpp, as marked below.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,7 +69,7 @@ public:
   ~TZCBaseArchiver() override;
   std::string ClassName() const override { return "TZCBaseArchiver"; }
 
-  // Lifecycle (component.cpp)
+  // Opening and closing (ZipCask.cpp)
   void OpenArchiveFile();
   void OpenArchiveMode(uint16_t Mode);
   void CloseArchiveFile();  // never raises
@@ -76,16 +78,16 @@ public:
   void CheckNotUpdating();
   virtual void UpdateCompressionMethod();
 
-  // Search (search.cpp)
+  // Search (ZipCaskSearch.cpp)
   bool FindFirstItem(const std::string& Mask, TZCArchiveItem& Item, const std::string& ExclusionMask,
                      uint16_t SearchAttr);
   bool FindNextItem(TZCArchiveItem& Item);
   void MarkItemsByMask(const std::string& Mask, uint16_t SearchAttr, const std::string& ExclusionMask);
 
-  // Extraction (extract.cpp)
+  // Extraction (ZipCaskExtract.cpp)
   void ExtractByMask(const std::string& Mask, uint16_t SearchAttr, const std::string& ExclusionMask);
 
-  // Published properties, in declaration order.
+  // Published properties, in declaration order (setters in ZipCask.cpp).
   bool ExtractCorruptedFiles = false;
   TZCCompressionLevel CompressionLevel() const { return CompressionLevel_; }
   void SetCompressionLevel(TZCCompressionLevel Value);
@@ -121,7 +123,7 @@ public:
   TZCDirManager* DirManager() const { return DirManager_.get(); }
   TStream* ArchiveStream() const { return ArchiveStream_.get(); }
 
-  // Run state (runstate.cpp)
+  // Run state (ZipCaskRunState.cpp)
   bool CancelFlag = false;
   bool SkipFlag = false;
   int32_t ItemsDone = 0;
@@ -133,12 +135,12 @@ public:
                           double Percent);
 
 protected:
-  // Search internals
+  // Search internals (ZipCaskSearch.cpp)
   bool SearchFrom(TZCArchiveItem& Item);
   bool ItemMatches(int32_t Index, const TInternalSearchRec& Rec) const;
   static bool AttributesPass(uint32_t ExternalAttr, uint32_t SearchAttributes);
 
-  // Extraction internals
+  // Extraction internals (ZipCaskExtract.cpp)
   void ProcessSelectedItems(TZCProcessOperation Operation);
   void ExtractItem(int32_t Index, const std::string& RelativePath, const std::string& DestinationRoot);
   void ExtractItemData(int32_t Index, TStream& Output);
@@ -149,7 +151,7 @@ protected:
   // the handler left for the item before.
   bool ProcessConfirm = false;
 
-  // Decoding internals (decode.cpp); the operation of the running run, for the reports.
+  // Decoding internals (ZipCaskDecode.cpp); the operation of the running run, for the reports.
   bool DecodeItem(TStream& Archive, TStream& Output, const TDirItem& Item);
   bool DecodeStandard(TZCDecodeState& State);
   bool DecodeChunk(TZCDecodeState& State, int64_t Count);

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/TerminalRestore.h"
+
 namespace {
 
 // One line on standard error: line breaks inside the text become blanks.
@@ -44,19 +46,21 @@ TOverwriteAnswer TConsolePrompts::ConfirmOverwrite(const std::string& Text) {
 
 bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string& Prompt, std::string& Value) {
   if (!::isatty(STDIN_FILENO)) return false;
-  std::string Head = Caption.empty() ? Prompt : Caption + ": " + Prompt;
-  std::fputs(Head.c_str(), stderr);
-  std::fputc(' ', stderr);
-  std::fflush(stderr);
-
+  // Echo goes off (and what was typed before goes) ahead of the prompt: an answer typed
+  // once the prompt is seen must not be flushed with the rest.
   struct termios Old;
   bool Restore = ::tcgetattr(STDIN_FILENO, &Old) == 0;
   if (Restore) {
+    RememberTerminal(STDIN_FILENO, Old);  // for a signal that ends the program at the prompt
     struct termios Quiet = Old;
     Quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     Quiet.c_lflag |= ECHONL;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Quiet);
   }
+  std::string Head = Caption.empty() ? Prompt : Caption + ": " + Prompt;
+  std::fputs(Head.c_str(), stderr);
+  std::fputc(' ', stderr);
+  std::fflush(stderr);
   // Read byte by byte from the descriptor, so that nothing after the line is consumed.
   std::string Line;
   bool Got = false;
@@ -74,7 +78,10 @@ bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string&
     }
     Line += C;
   }
-  if (Restore) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Old);
+  if (Restore) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Old);
+    ForgetTerminal();
+  }
   if (!Got) {
     std::fputc('\n', stderr);
     std::fflush(stderr);

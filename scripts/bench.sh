@@ -16,8 +16,8 @@ BUILD=build-bench
 GROUPS_WANTED=("$@")
 ((${#GROUPS_WANTED[@]})) || GROUPS_WANTED=(extract directory jad startup read)
 
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DQUILLET_BUILD_TESTS=OFF >/dev/null
+scripts/configure.sh "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DQUILLET_SANITIZE=OFF -DQUILLET_BUILD_APP=ON -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=ON -DQUILLET_FUZZ=OFF
 cmake --build "$BUILD" --target quillet extract_bench directory_bench jad_bench startup_bench read_bench -j2 -- \
   --no-print-directory -s >/dev/null
 

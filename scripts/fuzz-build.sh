@@ -9,10 +9,8 @@ PACKAGES=(clang-14 libclang-rt-14-dev)
 scripts/install-packages.sh "${PACKAGES[@]}"
 
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
-if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLET_FUZZ=ON -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
-fi
+scripts/configure.sh "$BUILD_DIR" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUILLET_SANITIZE=OFF -DQUILLET_FUZZ=ON -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$BUILD_DIR" "${targets[@]}" -j"${JOBS:-$(nproc)}" -- --no-print-directory -s

@@ -1,13 +1,11 @@
-// Command-line mode's pieces: the JAR argument, the face, the exit status, the report text.
+// Command-line mode's pieces: the JAR argument, the exit status, the report text.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/error_report.h"
-#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -23,23 +21,6 @@ TEST(CommandLine, FirstNonEmptyArgumentIsTheJar) {
   };
   for (const auto& [Args, Jar] : Cases)
     EXPECT_EQ(FirstArgument(static_cast<int>(Args.size()), Args.data()), Jar) << Args.size();
-}
-
-class WindowSystemEnv : public ::testing::Test {
-protected:
-  static constexpr const char* Names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-  TScopedEnv Unset_{{Names[0], nullptr}, {Names[1], nullptr}, {Names[2], nullptr}};
-};
-
-TEST_F(WindowSystemEnv, AnyOfThreeVariablesMeansAWindowSystem) {
-  EXPECT_FALSE(HasWindowSystem());
-  for (const char* Name : Names) {
-    ::setenv(Name, "", 1);
-    EXPECT_FALSE(HasWindowSystem()) << Name << " empty";
-    ::setenv(Name, ":0", 1);
-    EXPECT_TRUE(HasWindowSystem()) << Name;
-    ::unsetenv(Name);
-  }
 }
 
 TEST(CommandLine, ExitStatus) {

@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -11,12 +10,15 @@
 #include <locale>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/ZCExcept.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/ZipBuilder.h"
 
 namespace {
@@ -54,6 +56,14 @@ EZCException Raised(const std::function<void()>& Call) {
   return EZCException(0, nullptr);
 }
 
+// The options' four on/off fields by name.
+std::vector<std::pair<const char*, bool>> Switches(const TZCOptions& O) {
+  return {{"CreateDirs", O.CreateDirs},
+          {"ReplaceReadOnly", O.ReplaceReadOnly},
+          {"SetAttributes", O.SetAttributes},
+          {"FlushBuffers", O.FlushBuffers}};
+}
+
 void ExpectClosed(const TZipCask& Cask) {
   EXPECT_FALSE(Cask.IsOpen());
   EXPECT_EQ(Cask.DirManager(), nullptr);
@@ -70,11 +80,23 @@ TEST(ComponentDefaults, AsConstructed) {
   EXPECT_EQ(C.CompressionMethod(), 8);
   EXPECT_TRUE(C.CompressionEnabled());
   EXPECT_EQ(C.CurrentVersion(), "1.60 ");
-  EXPECT_EQ(C.Password + C.FileName + C.BaseDir + C.TempDir + C.SFXStub, "");
-  EXPECT_EQ(C.FileMasks().Count() + C.ExclusionMasks().Count() + C.NoCompressionMasks().Count(), 0);
+  const std::pair<const char*, const std::string*> Texts[] = {
+      {"Password", &C.Password}, {"FileName", &C.FileName}, {"BaseDir", &C.BaseDir},
+      {"TempDir", &C.TempDir},   {"SFXStub", &C.SFXStub}};
+  for (const auto& [Name, Text] : Texts) EXPECT_EQ(*Text, "") << Name;
+  const std::pair<const char*, TStringList*> Lists[] = {
+      {"FileMasks", &C.FileMasks()}, {"ExclusionMasks", &C.ExclusionMasks()}, {"NoCompressionMasks", &C.NoCompressionMasks()}};
+  for (const auto& [Name, List] : Lists) EXPECT_EQ(List->Count(), 0) << Name;
   EXPECT_FALSE(C.InMemory());
-  EXPECT_FALSE(C.OnFileProgress || C.OnOverallProgress || C.OnConfirmOverwrite || C.OnConfirmProcessFile ||
-               C.AfterOpen || C.OnPassword || C.OnProcessFileFailure);
+  const std::pair<const char*, bool> Handlers[] = {
+      {"OnFileProgress", static_cast<bool>(C.OnFileProgress)},
+      {"OnOverallProgress", static_cast<bool>(C.OnOverallProgress)},
+      {"OnConfirmOverwrite", static_cast<bool>(C.OnConfirmOverwrite)},
+      {"OnConfirmProcessFile", static_cast<bool>(C.OnConfirmProcessFile)},
+      {"AfterOpen", static_cast<bool>(C.AfterOpen)},
+      {"OnPassword", static_cast<bool>(C.OnPassword)},
+      {"OnProcessFileFailure", static_cast<bool>(C.OnProcessFileFailure)}};
+  for (const auto& [Name, Set] : Handlers) EXPECT_FALSE(Set) << Name;
   ExpectClosed(C);
   EXPECT_FALSE(C.IsUpdating());
 
@@ -83,7 +105,7 @@ TEST(ComponentDefaults, AsConstructed) {
   EXPECT_TRUE(O.Recurse);
   EXPECT_EQ(O.ShareMode, smShareDenyNone);
   EXPECT_EQ(O.OverwriteMode, omAlways);
-  EXPECT_TRUE(O.CreateDirs && O.ReplaceReadOnly && O.SetAttributes && O.FlushBuffers);
+  for (const auto& [Name, Value] : Switches(O)) EXPECT_TRUE(Value) << Name;
   EXPECT_EQ(O.SearchAttr, 63);
 
   const TZCSpanningOptions& S = C.SpanningOptions();
@@ -117,7 +139,7 @@ TEST(ComponentOptions, AssignCopiesAllButTheShareMode) {
   EXPECT_FALSE(To.Recurse);
   EXPECT_EQ(To.ShareMode, smShareDenyRead);
   EXPECT_EQ(To.OverwriteMode, omIfNewer);
-  EXPECT_FALSE(To.CreateDirs || To.ReplaceReadOnly || To.SetAttributes || To.FlushBuffers);
+  for (const auto& [Name, Value] : Switches(To)) EXPECT_FALSE(Value) << Name;
   EXPECT_EQ(To.SearchAttr, 7);
 }
 
@@ -250,26 +272,12 @@ int OpenReadOnly(const std::string& Path) {
 }
 
 TEST(ComponentOpen, ReadOnlyFileOpensInMode0x40) {
+  RUN_AS_UNPRIVILEGED_USER();
   TTempDir Dir;
   std::string Path = OneItemArchive(Dir, "ro.jar");
   std::string Before = ReadWholeFile(Path);
   ASSERT_EQ(chmod(Path.c_str(), 0444), 0);
-  if (geteuid() != 0) {
-    EXPECT_EQ(OpenReadOnly(Path), 0);
-  } else {
-    // Root may write any file: the check runs in a child that gives up root first.
-    ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
-    pid_t Child = fork();
-    ASSERT_GE(Child, 0);
-    if (Child == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
-      _exit(OpenReadOnly(Path));
-    }
-    int Status = 0;
-    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-    ASSERT_TRUE(WIFEXITED(Status));
-    EXPECT_EQ(WEXITSTATUS(Status), 0);
-  }
+  EXPECT_EQ(OpenReadOnly(Path), 0);
   EXPECT_EQ(ReadWholeFile(Path), Before);
 }
 

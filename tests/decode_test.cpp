@@ -14,6 +14,7 @@
 #include "platform/Exceptions.h"
 #include "support/CaskProbe.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Tools.h"
 
 namespace {
 
@@ -511,7 +512,7 @@ TEST_F(DecodeTest, SkipFlagIsClearedWhenTheNextItemStarts) {
 // Items made by Info-ZIP: zip -P writes a data descriptor (the time is the check byte);
 // zipcloak encrypts in place without one (the CRC is the check byte).
 const char* const ZIPCLOAK_SCRIPT = R"(
-import os, pty, select, sys, time
+import os, pty, select, sys, termios, time
 pid, fd = pty.fork()
 if pid == 0:
     os.execvp('zipcloak', ['zipcloak', sys.argv[1]])
@@ -526,8 +527,15 @@ def wait_for(word):
             if not b:
                 return
             seen += b
+# zipcloak prints its prompt before it turns echo off with a flush of the input: an
+# answer typed in between is lost, so wait until echo is off.
+def wait_for_echo_off():
+    end = time.time() + 20
+    while time.time() < end and termios.tcgetattr(fd)[3] & termios.ECHO:
+        time.sleep(0.01)
 for _ in range(2):
     wait_for(b'password')
+    wait_for_echo_off()
     os.write(fd, sys.argv[2].encode() + b'\n')
 # Read until zipcloak ends; a prompt nobody answers must not hang the suite.
 end = time.time() + 60
@@ -545,7 +553,7 @@ sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
 )";
 
 TEST_F(DecodeTest, InfoZipEncryptedItemsDecodeWithAndWithoutDescriptor) {
-  if (RunShell("command -v zip && command -v zipcloak && command -v python3") != 0) GTEST_SKIP() << "no Info-ZIP";
+  ASSERT_TRUE(ToolsPresent({"zip", "zipcloak", "python3"}));
   const std::string Small = "Manifest-Version: 1.0\r\nCreated-By: zip\r\n";
   const std::string Big = NoiseBytes(1200000, 77);  // stored (-n .bin): more than a chunk
   Dir.Write("in/a.txt", Small);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -18,11 +17,12 @@
 #include "support/ScriptedPrompts.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
+#include "support/Tools.h"
 
 namespace {
 
-constexpr int kArchives = 300;
-constexpr int kSeed = 20261224;
+// The set is made by the build (tests/differential/make_set.cmake), once per build.
+constexpr int kArchives = QUILLET_DIFFERENTIAL_COUNT;
 
 std::string FromHex(const std::string& Hex) {
   std::string Out;
@@ -56,25 +56,22 @@ class DifferentialTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     InitCaseTables();
-    Dir_ = new TTempDir;
-    const std::string Script = std::string(QUILLET_SOURCE_DIR) + "/tests/differential/make_archives.py";
-    const std::string Cmd = "python3 '" + Script + "' '" + Dir_->Path() + "' " + std::to_string(kArchives) + " " +
-                            std::to_string(kSeed);
-    ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
-    Manifest_ = new TJson(ParseJson(Dir_->Read("manifest.json")));
+    ASSERT_TRUE(ToolsPresent({"python3"}));
+    const std::string Manifest = Archive("manifest.json");
+    ASSERT_TRUE(FileExists(Manifest)) << Manifest << " is missing: the differential_archives target makes it";
+    Manifest_ = new TJson(ParseJson(ReadWholeFile(Manifest)));
   }
+  void SetUp() override { ASSERT_NE(Manifest_, nullptr) << "no archive set"; }
   static void TearDownTestSuite() {
     delete Manifest_;
-    delete Dir_;
     Manifest_ = nullptr;
-    Dir_ = nullptr;
   }
+  // A file of the set; the tests only read them.
+  static std::string Archive(const std::string& Name) { return std::string(QUILLET_DIFFERENTIAL_DIR) + "/" + Name; }
 
-  static TTempDir* Dir_;
   static TJson* Manifest_;
 };
 
-TTempDir* DifferentialTest::Dir_ = nullptr;
 TJson* DifferentialTest::Manifest_ = nullptr;
 
 TEST_F(DifferentialTest, ManifestCoversTheCases) {
@@ -96,7 +93,7 @@ TEST_F(DifferentialTest, DirectoryReadsAsZipfileReadsIt) {
     const std::string File = A["file"].StringValue;
     SCOPED_TRACE(File + " (zip64: " + A["zip64"].StringValue + ")");
     TZipCask Cask(nullptr);
-    Cask.FileName = Dir_->File(File);
+    Cask.FileName = Archive(File);
     ASSERT_NO_THROW(Cask.OpenArchiveFile());
     const TZCDirManager& Dir = *Cask.DirManager();
     EXPECT_EQ(Dir.ArchiveComment, FromHex(A["comment"].StringValue));
@@ -120,7 +117,7 @@ TEST_F(DifferentialTest, ExtractionGivesZipfilesBytes) {
     SCOPED_TRACE(File + " (zip64: " + A["zip64"].StringValue + ")");
     TTempDir Out;
     TZipCask Cask(nullptr);
-    Cask.FileName = Dir_->File(File);
+    Cask.FileName = Archive(File);
     Cask.BaseDir = Out.Path();
     Cask.Options().CreateDirs = true;
     ASSERT_NO_THROW({

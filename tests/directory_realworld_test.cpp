@@ -16,6 +16,7 @@
 #include "platform/Exceptions.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/Tools.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ void MakeTree(const TTempDir& Dir) {
 }
 
 TEST(RealArchives, JdkJar) {
+  ASSERT_TRUE(ToolsPresent({"jar", "python3"}));
   TTempDir Dir;
   MakeTree(Dir);
   Dir.Write("manifest.txt", "MIDlet-Name: Game\nMIDlet-Version: 1.0\n");
@@ -153,6 +155,7 @@ TEST(RealArchives, JdkJar) {
 }
 
 TEST(RealArchives, PythonZipfileMixed) {
+  ASSERT_TRUE(ToolsPresent({"python3"}));
   TTempDir Dir;
   std::string Zip = Dir.File("mixed.zip");
   Dir.Write("make.py", R"(
@@ -177,6 +180,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 
 // Python corrects the offsets of a prefixed archive as the directory loader does.
 TEST(RealArchives, PythonZipfileBehindAStub) {
+  ASSERT_TRUE(ToolsPresent({"python3"}));
   TTempDir Dir;
   std::string Zip = Dir.File("plain.zip");
   Dir.Write("make.py", R"(
@@ -197,6 +201,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 }
 
 TEST(RealArchives, PythonZipfileWithMoreThan65535Entries) {
+  ASSERT_TRUE(ToolsPresent({"python3"}));
   TTempDir Dir;
   std::string Zip = Dir.File("many.zip");
   Dir.Write("make.py", R"(
@@ -216,6 +221,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 }
 
 TEST(RealArchives, InfoZipForcedZip64) {
+  ASSERT_TRUE(ToolsPresent({"zip", "python3"}));
   TTempDir Dir;
   MakeTree(Dir);
   std::string Zip = Dir.File("z64.zip");

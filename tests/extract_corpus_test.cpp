@@ -14,6 +14,7 @@
 #include "platform/FileServices.h"
 #include "support/CaskProbe.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Tools.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ const std::map<std::string, const char*> DIVERGENCES = {
 class CorpusTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    ASSERT_TRUE(ToolsPresent({"python3"}));
     for (const auto& E : fs::recursive_directory_iterator(QUILLET_CORPUS_DIR))
       if (E.is_regular_file() && E.path().filename() != "CATALOG.md") Files.push_back(E.path().string());
     std::sort(Files.begin(), Files.end());

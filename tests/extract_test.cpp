@@ -14,6 +14,7 @@
 #include "platform/FileServices.h"
 #include "support/CaskProbe.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Tools.h"
 
 namespace {
 
@@ -406,7 +407,7 @@ TEST_F(ExtractTest, DateAndAttributesOfTheWrittenFile) {
 // ---------------------------------------------------------------- real JARs
 
 TEST_F(ExtractTest, ManifestOfRealJarsTheWayTheProgramAsks) {
-  if (RunShell("command -v jar && command -v zip && command -v unzip") != 0) GTEST_SKIP() << "no jar/zip tools";
+  ASSERT_TRUE(ToolsPresent({"jar", "zip", "unzip"}));
   Dir.Write("src/m.txt", "MIDlet-Name: Demo\nMIDlet-Version: 1.0\n");
   Dir.Write("src/classes/demo/Main.class", NoiseBytes(5000));
   Dir.Write("src/classes/icon.png", NoiseBytes(300));

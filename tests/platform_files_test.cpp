@@ -16,6 +16,7 @@
 #include "platform/StringList.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -276,11 +277,15 @@ TEST(Files, CopyFileFailures) {
   EXPECT_EQ(T.Read("src"), "data");
   EXPECT_FALSE(CopyFile(T.Path(), T.File("y"), false));  // a folder is no source
   EXPECT_FALSE(CopyFile(S, T.MakeDir("dir"), false));     // nor a target
-  if (::geteuid() != 0) {
-    std::string U = T.Write("unreadable", "secret");
-    ASSERT_EQ(::chmod(U.c_str(), 0200), 0);
-    EXPECT_FALSE(CopyFile(U, T.File("z"), false));
-  }
+}
+
+TEST(Files, CopyFileOfAnUnreadableFileFails) {
+  RUN_AS_UNPRIVILEGED_USER();
+  TTempDir T;
+  std::string U = T.Write("unreadable", "secret");
+  ASSERT_EQ(::chmod(U.c_str(), 0200), 0);
+  EXPECT_FALSE(CopyFile(U, T.File("z"), false));
+  EXPECT_FALSE(FileExists(T.File("z")));
 }
 
 TEST(Files, CopyFileLargeAndKeepsTime) {

@@ -13,6 +13,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Stream.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -128,10 +129,15 @@ TEST(Stream, ReadOnlyFileOpensWithMode40) {
   // Opened for reading only: a write moves nothing and WriteBuffer raises.
   EXPECT_EQ(F.Write("x", 1), 0);
   EXPECT_THROW(F.WriteBuffer("x", 1), EWriteError);
-  if (::geteuid() != 0) {
-    // Root may open anything for writing; everyone else is refused.
-    EXPECT_THROW(TFileStream(P, 0x22), EFOpenError);
-  }
+}
+
+TEST(Stream, ReadOnlyFileRefusesMode22) {
+  RUN_AS_UNPRIVILEGED_USER();
+  TTempDir T;
+  std::string P = T.Write("ro.jar", "PK\x03\x04 read only");
+  ASSERT_EQ(::chmod(P.c_str(), 0444), 0);
+  EXPECT_THROW(TFileStream(P, 0x22), EFOpenError);
+  EXPECT_EQ(T.Read("ro.jar"), std::string("PK\x03\x04 read only"));
 }
 
 TEST(Stream, ReadWriteMode22KeepsBytes) {

@@ -210,8 +210,10 @@ TEST(Records, Zip64RecordsFromBuiltArchive) {
   const uint8_t* X = Bytes.data() + At.Entries[0].CentralExtra;
   ExtraField Block{GetU16(X), GetU16(X + 2), ZipBytes(X + 4, X + 20)};
   TZip64Values V = DecodeZip64Extra(Block, C);
-  EXPECT_TRUE(V.HasUncompressedSize && V.HasCompressedSize);
-  EXPECT_FALSE(V.HasLocalHeaderOffset || V.HasDiskStart);
+  EXPECT_TRUE(V.HasUncompressedSize);
+  EXPECT_TRUE(V.HasCompressedSize);
+  EXPECT_FALSE(V.HasLocalHeaderOffset);
+  EXPECT_FALSE(V.HasDiskStart);
   EXPECT_EQ(V.UncompressedSize, 3u);
   EXPECT_EQ(V.CompressedSize, 3u);
 }

@@ -265,7 +265,8 @@ TEST(CollectJars, LinksAreNeverEnteredNorChanged) {
   // leads nowhere is left out, so nothing is ever created at its target.
   EXPECT_EQ(AsSet(List), (std::set<std::string>{Dir.File("sub/own.jar"), Dir.File("linked.jar")}));
   EXPECT_EQ(Mode(Target), 0444u);
-  EXPECT_FALSE(IsSymlink(Outside.File("gone.jar")) || FileExists(Outside.File("gone.jar")));
+  EXPECT_FALSE(IsSymlink(Outside.File("gone.jar")));
+  EXPECT_FALSE(FileExists(Outside.File("gone.jar")));
 }
 
 // ---------------------------------------------------------------- the run

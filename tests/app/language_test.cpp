@@ -31,6 +31,7 @@
 #include "platform/FileServices.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -321,7 +322,7 @@ TEST_F(LanguageTest, StoreThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(LanguageTest, ReadOnlyStoreIsReported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
+  RUN_AS_UNPRIVILEGED_USER();
   WriteUserSettings("Language=rus");
   ASSERT_EQ(::chmod(UserFile().c_str(), 0444), 0);
   Start()->N12->trigger();

@@ -32,6 +32,7 @@
 #include "support/ScopedEnv.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/ZipBuilder.h"
 
 namespace fs = std::filesystem;
@@ -750,7 +751,7 @@ TEST_F(ShellTest, ALaterFileThatCannotBeWrittenGivesTheErrorAndKeepsTheEarlierOn
 }
 
 TEST_F(ShellTest, ReadOnlyDataFolderGivesTheErrorThroughTheMenu) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+  RUN_AS_UNPRIVILEGED_USER();
   Home.MakeDir("data/kio/servicemenus");
   ASSERT_EQ(::chmod(Data("kio/servicemenus").c_str(), 0555), 0);
   Start()->N7->trigger();

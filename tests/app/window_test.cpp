@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,6 +34,10 @@
 
 // Readable QStrings in failure messages.
 void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
+void PrintTo(const QRect& R, std::ostream* Out) {
+  *Out << R.x() << "," << R.y() << " " << R.width() << "x" << R.height();
+}
+void PrintTo(const QSize& S, std::ostream* Out) { *Out << S.width() << "x" << S.height(); }
 
 namespace {
 
@@ -41,11 +45,9 @@ const std::string Manifest = "Manifest-Version: 1.0\r\nMIDlet-1: Hello, , Hello\
 
 QString Q(const char* Utf8) { return QString::fromUtf8(Utf8); }
 
-// A design rectangle at the window's scale, edges rounded.
-QRect Expected(const TForm1& Form, int Left, int Top, int Width, int Height) {
-  auto E = [&](int V) { return static_cast<int>(std::lround(V * Form.Scale())); };
-  return QRect(E(Left), E(Top), E(Left + Width) - E(Left), E(Top + Height) - E(Top));
-}
+// The only font the tests see (fonts-dejavu-core), set up in main.
+const std::string kForcedFontFolder = "/usr/share/fonts/truetype/dejavu";
+const char* const kForcedFont = "DejaVu Sans";
 
 class Window : public ::testing::Test {
 protected:
@@ -68,36 +70,48 @@ protected:
   std::vector<int> Waits;
 };
 
+// The forced font (main) at 96 dpi: DejaVu Sans asked for in whole pixels, 11 px. Its
+// letters a-z, A-Z are 359 px wide together by the font file's advance widths (each
+// rounded to a pixel), so the scale is 359 / 52 / 5.6. The places below are the design
+// rectangles at that scale, each edge rounded, worked out once outside the program.
+constexpr double kForcedScale = 359.0 / 52 / 5.6;  // 1.23283
+
+TEST_F(Window, TheForcedFontGivesItsScale) {
+  const QFontInfo Font(Form->font());
+  EXPECT_EQ(Font.family(), kForcedFont);
+  EXPECT_EQ(Font.pixelSize(), 11);
+  EXPECT_NEAR(Form->Scale(), kForcedScale, 1e-9);
+}
+
 struct TControlCase {
   const char* Name;
   const char* Parent;
-  QRect Design;  // left, top, width, height at 96 dpi
+  QRect Place;  // left, top, width, height in pixels at the forced font
   const char* Text;
 };
 
 TEST_F(Window, EveryControlHasItsNameParentPlaceAndRussianText) {
   const TControlCase Cases[] = {
-      {"Label2", "GroupBox1", {8, 16, 32, 13}, "Файл:"},
-      {"Edit2", "GroupBox1", {48, 13, 153, 21}, ""},
-      {"Button4", "GroupBox1", {126, 37, 75, 25}, "Открыть"},
-      {"CheckBox3", "GroupBox1", {8, 72, 193, 17}, "Заменить существующий JAD"},
-      {"Button3", "GroupBox1", {8, 120, 193, 25}, "Создать JAD"},
-      {"StatusBar2", "GroupBox1", {2, 153, 203, 19}, "Выберите файл..."},
-      {"Label1", "GroupBox2", {5, 17, 47, 13}, "Каталог: "},
-      {"Edit1", "GroupBox2", {56, 14, 145, 21}, ""},
-      {"Button1", "GroupBox2", {128, 40, 75, 25}, "Выбрать"},
-      {"CheckBox1", "GroupBox2", {8, 68, 193, 17}, "Включая вложенные папки"},
-      {"CheckBox2", "GroupBox2", {8, 88, 185, 17}, "Заменять существующие JAD"},
-      {"Button2", "GroupBox2", {128, 106, 75, 23}, "Начать"},
-      {"ProgressBar1", "GroupBox2", {2, 136, 203, 17}, nullptr},
-      {"StatusBar1", "GroupBox2", {2, 153, 203, 19}, "Выберите папку..."},
+      {"Label2", "GroupBox1", {10, 20, 39, 16}, "Файл:"},
+      {"Edit2", "GroupBox1", {59, 16, 189, 26}, ""},
+      {"Button4", "GroupBox1", {155, 46, 93, 30}, "Открыть"},
+      {"CheckBox3", "GroupBox1", {10, 89, 238, 21}, "Заменить существующий JAD"},
+      {"Button3", "GroupBox1", {10, 148, 238, 31}, "Создать JAD"},
+      {"StatusBar2", "GroupBox1", {2, 189, 251, 23}, "Выберите файл..."},
+      {"Label1", "GroupBox2", {6, 21, 58, 16}, "Каталог: "},
+      {"Edit1", "GroupBox2", {69, 17, 179, 26}, ""},
+      {"Button1", "GroupBox2", {158, 49, 92, 31}, "Выбрать"},
+      {"CheckBox1", "GroupBox2", {10, 84, 238, 21}, "Включая вложенные папки"},
+      {"CheckBox2", "GroupBox2", {10, 108, 228, 21}, "Заменять существующие JAD"},
+      {"Button2", "GroupBox2", {158, 131, 92, 28}, "Начать"},
+      {"ProgressBar1", "GroupBox2", {2, 168, 251, 21}, nullptr},
+      {"StatusBar1", "GroupBox2", {2, 189, 251, 23}, "Выберите папку..."},
   };
   for (const TControlCase& C : Cases) {
     auto* W = Form->findChild<QWidget*>(C.Name);
     ASSERT_NE(W, nullptr) << C.Name;
     EXPECT_EQ(W->parentWidget()->objectName().toStdString(), C.Parent) << C.Name;
-    const QRect& D = C.Design;
-    EXPECT_EQ(W->geometry(), Expected(*Form, D.x(), D.y(), D.width(), D.height())) << C.Name;
+    EXPECT_EQ(W->geometry(), C.Place) << C.Name;
     if (!C.Text) continue;
     QString Text;
     if (auto* L = qobject_cast<QLabel*>(W)) Text = L->text();
@@ -128,7 +142,7 @@ TEST_F(Window, PagesAndGroupBoxesFillTheirParents) {
     QWidget* Page = Box->parentWidget();
     Form->PageControl1->setCurrentWidget(Page);
     EXPECT_EQ(Box->geometry(), Page->rect());
-    EXPECT_EQ(Box->size(), Expected(*Form, 0, 0, 207, 174).size());
+    EXPECT_EQ(Box->size(), QSize(255, 215));  // 207 x 174 at the forced font
     // The whole page shows inside the tab control, and the tab control inside the window.
     const QRect Shown(Page->mapTo(Form.get(), QPoint(0, 0)), Page->size());
     EXPECT_TRUE(Form->PageControl1->geometry().translated(Form->centralWidget()->pos()).contains(Shown))
@@ -151,7 +165,6 @@ TEST_F(Window, FixedWindowWithOnlyACloseButtonAndAnEightPointFont) {
   EXPECT_EQ(Form->minimumSize(), Form->maximumSize());
   EXPECT_EQ(Form->size(), Form->minimumSize());
   EXPECT_EQ(Form->font().pointSizeF(), 8);
-  EXPECT_GT(Form->Scale(), 0.5);
 }
 
 TEST_F(Window, StartState) {
@@ -442,6 +455,18 @@ TEST_F(Window, EnglishCaptionsFit) {
   ExpectCaptionsFit(*Form);
 }
 
+// Fontconfig with DejaVu Sans (fonts-dejavu-core) as the only font, without hinting.
+std::string ForcedFontConfig(const std::string& CacheFolder) {
+  return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         "  <dir>" + kForcedFontFolder + "</dir>\n"
+         "  <cachedir>" + CacheFolder + "</cachedir>\n"
+         "  <match target=\"pattern\"><edit name=\"family\" mode=\"assign\" binding=\"strong\">"
+         "<string>" + kForcedFont + "</string></edit></match>\n"
+         "  <match target=\"font\"><edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>"
+         "<edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit></match>\n"
+         "</fontconfig>\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -450,6 +475,8 @@ int main(int argc, char** argv) {
   static TTempDir Settings;
   qputenv("XDG_CONFIG_HOME", Settings.MakeDir("config").c_str());
   qputenv("XDG_CONFIG_DIRS", Settings.MakeDir("config-system").c_str());
+  // One known font, unhinted, whatever the machine's fonts: the places are literals.
+  qputenv("FONTCONFIG_FILE", Settings.Write("fonts.conf", ForcedFontConfig(Settings.MakeDir("font-cache"))).c_str());
   QApplication App(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,0 +1,126 @@
+#include "app/window_system.h"
+
+#include <wayland-client.h>
+#include <xcb/xcb.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string Env(const char* Name) {
+  const char* Value = std::getenv(Name);
+  return Value ? Value : "";
+}
+
+// The plugin name of an entry: "vnc:size=800x600" is the plugin "vnc" with an option.
+std::string PluginKey(const std::string& Entry) { return Entry.substr(0, Entry.find(':')); }
+
+// Where Qt looks for platform plugins, as QGuiApplication does.
+QStringList PlatformPluginFolders() {
+  QStringList Folders;
+  const std::string Own = Env("QT_QPA_PLATFORM_PLUGIN_PATH");
+  if (!Own.empty()) Folders << QString::fromLocal8Bit(Own.c_str());
+  for (const QString& P : QString::fromLocal8Bit(Env("QT_PLUGIN_PATH").c_str()).split(':', Qt::SkipEmptyParts))
+    Folders << P + "/platforms";
+  Folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+  return Folders;
+}
+
+// A plugin's keys are in its metadata, which is read without loading the library.
+bool PluginInstalled(const std::string& Key) {
+  const QString Wanted = QString::fromStdString(Key);
+  for (const QString& Folder : PlatformPluginFolders()) {
+    const QDir Dir(Folder);
+    for (const QString& File : Dir.entryList({"*.so"}, QDir::Files)) {
+      const QJsonObject Meta = QPluginLoader(Dir.filePath(File)).metaData().value("MetaData").toObject();
+      for (const QJsonValue& K : Meta.value("Keys").toArray())
+        if (K.toString().compare(Wanted, Qt::CaseInsensitive) == 0) return true;
+    }
+  }
+  return false;
+}
+
+std::shared_ptr<void> XConnection() {
+  xcb_connection_t* C = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(C) != 0) {
+    xcb_disconnect(C);
+    return nullptr;
+  }
+  return std::shared_ptr<void>(C, [](void* P) { xcb_disconnect(static_cast<xcb_connection_t*>(P)); });
+}
+
+// libwayland reports a failed connection on standard error; the probe's failure is ours
+// to report, so its lines are dropped while it runs.
+bool gProbing = false;
+void WaylandLog(const char* Format, va_list Args) {
+  if (!gProbing) std::vfprintf(stderr, Format, Args);
+}
+
+std::shared_ptr<void> WaylandConnection() {
+  wl_log_set_handler_client(WaylandLog);
+  gProbing = true;
+  wl_display* D = wl_display_connect(nullptr);
+  gProbing = false;
+  if (!D) return nullptr;
+  return std::shared_ptr<void>(D, [](void* P) { wl_display_disconnect(static_cast<wl_display*>(P)); });
+}
+
+std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
+
+}  // namespace
+
+std::vector<std::string> PlatformCandidates() {
+  std::vector<std::string> Out;
+  const std::string Chosen = Env("QT_QPA_PLATFORM");
+  if (!Chosen.empty()) {
+    size_t From = 0;
+    for (;;) {
+      const size_t To = Chosen.find(';', From);
+      const std::string Entry = Chosen.substr(From, To == std::string::npos ? std::string::npos : To - From);
+      if (!Entry.empty()) Out.push_back(Entry);
+      if (To == std::string::npos) break;
+      From = To + 1;
+    }
+    return Out;
+  }
+  if (!Env("WAYLAND_DISPLAY").empty() || Env("XDG_SESSION_TYPE") == "wayland") Out.push_back("wayland");
+  if (!Env("DISPLAY").empty()) Out.push_back("xcb");
+  return Out;
+}
+
+TWindowSystem FindWindowSystem() {
+  TWindowSystem Found;
+  const std::vector<std::string> Candidates = PlatformCandidates();
+  if (Candidates.empty()) {
+    Found.Why = "DISPLAY and WAYLAND_DISPLAY are not set";
+    return Found;
+  }
+  std::string Why;
+  for (const std::string& Entry : Candidates) {
+    const std::string Key = PluginKey(Entry);
+    std::string Failure;
+    std::shared_ptr<void> Connection;
+    if (!PluginInstalled(Key))
+      Failure = "no Qt platform plugin " + Quoted(Key);
+    else if (Key == "xcb" && !(Connection = XConnection()))
+      Failure = Env("DISPLAY").empty() ? "DISPLAY is not set" : "the X display " + Quoted(Env("DISPLAY")) + " does not answer";
+    else if (Key.rfind("wayland", 0) == 0 && !(Connection = WaylandConnection()))
+      Failure = "no Wayland compositor at " + Quoted(Env("WAYLAND_DISPLAY").empty() ? "wayland-0" : Env("WAYLAND_DISPLAY"));
+    if (Failure.empty()) {
+      Found.Platform = Entry;
+      Found.Connection = std::move(Connection);
+      return Found;
+    }
+    Why += (Why.empty() ? "" : "; ") + Failure;
+  }
+  Found.Why = Why;
+  return Found;
+}
