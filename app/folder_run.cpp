@@ -174,6 +174,7 @@ void TFolderRun::Work(TWorker& W) {
       Request.JarPath = Jar.Path;
       Request.Replace = Settings_.Replace;
       Request.DryRun = Settings_.DryRun;
+      Request.ManifestInMemory = true;
       TStepContext Context;
       Context.DryRun = Settings_.DryRun;
       W.PasswordAsked = false;

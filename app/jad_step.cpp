@@ -8,15 +8,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/jad_compose.h"
 #include "app/jad_files.h"
 #include "app/scratch_folder.h"
 #include "archive/ZCExcept.h"
+#include "archive/ZCItemSink.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
+#include "platform/Locale.h"
 #include "platform/Stream.h"
 
 namespace {
@@ -46,6 +49,35 @@ struct TScratchGuard {
   TScratchFolder& Scratch;
   ~TScratchGuard() { Scratch.Clear(); }
 };
+
+// Takes the cask's sink off however the step ends.
+struct TSinkGuard {
+  TZCBaseArchiver& Cask;
+  TZCMemorySink& Sink;
+  ~TSinkGuard() {
+    Cask.ItemSink = nullptr;
+    Sink.Clear();
+  }
+};
+
+// The manifest among the extracted outputs as TScratchFolder::Find picks it: the exact
+// name first, else the same name in another mix of ASCII case, the lowest in byte order.
+TZCMemorySink::TOutput* FindInSink(TZCMemorySink& Sink, const std::string& Folder,
+                                         const std::string& Name, std::string& Path) {
+  const std::string Exact = Folder + "/" + Name;
+  const auto& Outputs = Sink.Outputs();
+  if (const auto It = Outputs.find(Exact); It != Outputs.end()) {
+    Path = Exact;
+    return It->second.get();
+  }
+  for (const auto& [Key, Output] : Outputs) {  // in byte order: the first match is the lowest
+    if (Key.size() != Exact.size() || Key.compare(0, Folder.size() + 1, Exact, 0, Folder.size() + 1) != 0) continue;
+    if (!SameBytesIgnoreCase(Key.data() + Folder.size() + 1, Name.data(), static_cast<int>(Name.size()))) continue;
+    Path = Key;
+    return Output.get();
+  }
+  return nullptr;
+}
 
 // The JAR must be there and be a file (a link to one is fine): nothing else is opened.
 void CheckJar(const std::string& Path) {
@@ -125,8 +157,17 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     return;
   }
 
-  Scratch.Clear();  // a manifest of an earlier JAR must never become this one's
-  TScratchGuard Emptied{Scratch};
+  // In memory the outputs are named as in the scratch folder, so every text is the same.
+  std::optional<TScratchGuard> Emptied;
+  TZCMemorySink Memory;
+  std::optional<TSinkGuard> Unsunk;
+  if (Request.ManifestInMemory) {
+    Cask.ItemSink = &Memory;
+    Unsunk.emplace(Cask, Memory);
+  } else {
+    Scratch.Clear();  // a manifest of an earlier JAR must never become this one's
+    Emptied.emplace(Scratch);
+  }
   Cask.FileName = Path;
   Cask.BaseDir = Scratch.Path();
   // Read-only: the JAR is never created, written or probed for writing.
@@ -144,22 +185,39 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     Cask.ExtractByMask("*.MF", 63, "");
   } catch (const EZCException&) {
     int Error = 0;
-    if (ScratchCannotTake(Scratch, Declared, Error))
+    if (!Request.ManifestInMemory && ScratchCannotTake(Scratch, Declared, Error))
       throw Exception("The scratch folder " + Quoted(Scratch.Path()) + " cannot take the manifest of " + Quoted(Path) +
                       ": " + std::strerror(Error));
     throw;
   }
   Pump(Request);
 
-  const std::string Manifest = Scratch.Find("MANIFEST.MF");
-  if (Manifest.empty()) {
-    Out.Kind = TJadOutcomeKind::jkCopyFailed;
-    Out.Reason = "the JAR holds no manifest";
-    return;
-  }
   // At most two copies of the manifest at any time: its bytes and the loaded text, then
   // the text and the JAD.
-  std::string Text = LoadJadText(ReadFileBytes(Manifest, kMaxManifestBytes));
+  std::string Text;
+  if (Request.ManifestInMemory) {
+    std::string Manifest;
+    TZCMemorySink::TOutput* Found = FindInSink(Memory, Scratch.Path(), "MANIFEST.MF", Manifest);
+    if (!Found) {
+      Out.Kind = TJadOutcomeKind::jkCopyFailed;
+      Out.Reason = "the JAR holds no manifest";
+      return;
+    }
+    TMemoryStream& Data = Found->Data;
+    if (Data.Size() > kMaxManifestBytes)
+      throw Exception("\"" + Manifest + "\" holds " + std::to_string(Data.Size()) + " bytes, more than " +
+                      std::to_string(kMaxManifestBytes));
+    Text = LoadJadText(std::string(reinterpret_cast<const char*>(Data.Memory()), static_cast<size_t>(Data.Size())));
+    Unsunk.reset();
+  } else {
+    const std::string Manifest = Scratch.Find("MANIFEST.MF");
+    if (Manifest.empty()) {
+      Out.Kind = TJadOutcomeKind::jkCopyFailed;
+      Out.Reason = "the JAR holds no manifest";
+      return;
+    }
+    Text = LoadJadText(ReadFileBytes(Manifest, kMaxManifestBytes));
+  }
   Cask.CloseArchiveFile();
   Pump(Request);
   Out.JarBytes = JarBytes;

@@ -22,6 +22,10 @@ struct TJadRequest {
   std::string JarPath;
   bool Replace = false;
   bool DryRun = false;         // everything but writing the JAD
+  // The manifest extracted into memory, not into the scratch folder: the same outcome,
+  // the same texts (which name the scratch folder all the same), no files to make and
+  // remove. The folder mode's workers take it.
+  bool ManifestInMemory = false;
   std::function<void()> Pump;  // between the steps: the window lets its messages run (the
                                // first time after the extraction, the JAR still open)
 };
@@ -42,7 +46,8 @@ constexpr int64_t kMaxManifestBytes = 16 * 1024 * 1024;
 // The name as a reader can see it: control bytes written as escapes (\n, \x01).
 std::string VisibleName(const std::string& Text);
 
-// Makes the JAD of Request.JarPath with Cask, extracting the manifest into Scratch.
+// Makes the JAD of Request.JarPath with Cask, extracting the manifest into Scratch (or
+// into memory, named as in Scratch).
 // Never raises for a JAR's own trouble: the outcome says what happened. The JAR is only
 // read (never created or written) and closed when the step ends; the JAD is written in
 // one step (temporary file and rename), never through a link or into a FIFO or device.

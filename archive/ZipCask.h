@@ -3,9 +3,11 @@
 // ZipCask.cpp (options, setters, opening and closing), ZipCaskSearch.cpp,
 // ZipCaskExtract.cpp, ZipCaskDecode.cpp and ZipCaskRunState.cpp, as marked below.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include "archive/ZCDirectory.h"
+#include "archive/ZCItemSink.h"
 #include "archive/ZCTypes.h"
 #include "platform/Component.h"
 #include "platform/Stream.h"
@@ -100,6 +102,8 @@ public:
   std::string BaseDir;
   std::string TempDir;
   std::string SFXStub;
+  // Not owned; when set, extracted items go there instead of to files under BaseDir.
+  TZCItemSink* ItemSink = nullptr;
   TZCOptions& Options() { return *Options_; }
   TStringList& FileMasks() { return *FileMasks_; }
   TStringList& ExclusionMasks() { return *ExclusionMasks_; }
@@ -144,6 +148,12 @@ protected:
   void ProcessSelectedItems(TZCProcessOperation Operation);
   void ExtractItem(int32_t Index, const std::string& RelativePath, const std::string& DestinationRoot);
   void ExtractItemData(int32_t Index, TStream& Output);
+  // Steps 3 and 4 of ExtractItem, for an output that stands at OutputPath already: false
+  // leaves it as it is. Age and ReadOnly are asked only where a rule needs them.
+  bool MayReplace(const std::string& OutputName, std::string& OutputPath, int32_t DateTime,
+                  const std::function<bool()>& ReadOnly, const std::function<int32_t()>& Age);
+  void ExtractItemToSink(int32_t Index, const TDirItem& Item, const std::string& OutputName,
+                         const std::string& DestinationRoot);
   bool ConfirmProcessFile(const std::string& Name, TZCProcessOperation Operation);
   bool ConfirmOverwrite(const std::string& SourceName, std::string& DestPath);
   TZCAction ReportItemFailure(const std::string& Name, TZCProcessOperation Operation, const class EZCException& E);

@@ -78,13 +78,13 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
   const TDirItem Item = DirManager_->Items.GetItem(Index);
   const TZCOptions& Opt = *Options_;
 
-  // 1. Output name and folders.
+  // 1. Output name and folders (a sink has no folders to make).
   std::string OutputName;
   if (Opt.CreateDirs) {
     OutputName = ZCSafeRelativePath(RelativePath);
-    bool Made = false;
+    bool Made = ItemSink != nullptr;
     try {
-      Made = ZCMakeFoldersUnder(DestinationRoot, OutputName);
+      if (!Made) Made = ZCMakeFoldersUnder(DestinationRoot, OutputName);
     } catch (...) {
     }
     if (!Made) throw EZCException(20, this, {DestinationRoot + ZCFolderPart(OutputName)});
@@ -94,30 +94,24 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
 
   // 2. A directory item leaves at most its folder.
   if (Item.ExternalAttr & faDirectory) return;
+  if (ItemSink) {
+    ExtractItemToSink(Index, Item, OutputName, DestinationRoot);
+    return;
+  }
 
   // 3, 4. The output path and the rules for a file already there.
   std::string OutputPath = DestinationRoot + OutputName;
   const std::string PlannedPath = OutputPath;
   int32_t DateTime = ItemDateTime(Item);
-  if (FileExists(OutputPath)) {
-    if (!Opt.ReplaceReadOnly) {
-      int32_t Attr = FileGetAttr(OutputPath);
-      if (Attr == -1 || (Attr & faReadOnly)) return;
-    }
-    switch (Opt.OverwriteMode) {
-      case omPrompt:
-        if (!ConfirmOverwrite(OutputName, OutputPath)) return;
-        break;
-      case omAlways: break;
-      case omNever: return;
-      case omIfNewer:
-        if (!(DateTime > FileAge(OutputPath))) return;
-        break;
-      case omIfOlder:
-        if (!(DateTime < FileAge(OutputPath))) return;
-        break;
-    }
-  }
+  if (FileExists(OutputPath) &&
+      !MayReplace(
+          OutputName, OutputPath, DateTime,
+          [&] {
+            const int32_t Attr = FileGetAttr(OutputPath);
+            return Attr == -1 || (Attr & faReadOnly);
+          },
+          [&] { return FileAge(OutputPath); }))
+    return;
 
   // 5. A fresh file. Below the destination no folder on the way may have become a link
   // since step 1, or the delete and the creation would act through it; a path that the
@@ -143,6 +137,46 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
     Output->Close();
     if (Opt.SetAttributes) FileSetAttr(OutputPath, static_cast<int32_t>(Item.ExternalAttr));
     if (SkipFlag) DeleteFile(OutputPath);
+  };
+  try {
+    ExtractItemData(Index, *Output);
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+}
+
+bool TZCBaseArchiver::MayReplace(const std::string& OutputName, std::string& OutputPath, int32_t DateTime,
+                                 const std::function<bool()>& ReadOnly, const std::function<int32_t()>& Age) {
+  if (!Options_->ReplaceReadOnly && ReadOnly()) return false;
+  switch (Options_->OverwriteMode) {
+    case omPrompt: return ConfirmOverwrite(OutputName, OutputPath);
+    case omAlways: return true;
+    case omNever: return false;
+    case omIfNewer: return DateTime > Age();
+    case omIfOlder: return DateTime < Age();
+  }
+  return true;
+}
+
+// ExtractItem's steps 3 to 6 with the sink in place of the file system.
+void TZCBaseArchiver::ExtractItemToSink(int32_t Index, const TDirItem& Item, const std::string& OutputName,
+                                        const std::string& DestinationRoot) {
+  std::string OutputPath = DestinationRoot + OutputName;
+  const int32_t DateTime = ItemDateTime(Item);
+  int32_t HeldDate = 0;
+  bool HeldReadOnly = false;
+  if (ItemSink->Look(OutputPath, HeldDate, HeldReadOnly) &&
+      !MayReplace(
+          OutputName, OutputPath, DateTime, [&] { return HeldReadOnly; }, [&] { return HeldDate; }))
+    return;
+  TStream* Output = ItemSink->Create(OutputPath);
+  if (!Output) throw EZCException(19, this, {OutputPath});
+  auto Finish = [&] {
+    ItemSink->Finish(OutputPath, DateTime,
+                     Options_->SetAttributes && (static_cast<int32_t>(Item.ExternalAttr) & faReadOnly));
+    if (SkipFlag) ItemSink->Remove(OutputPath);
   };
   try {
     ExtractItemData(Index, *Output);

@@ -3,7 +3,9 @@
 // their own mapping of these outcomes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/jad_maker.h"
 #include "app/jad_step.h"
@@ -137,6 +139,122 @@ TEST_F(JadStep, FailuresSayWhatWentWrongAndWriteNothing) {
   EXPECT_NE(Out.Message.find("a\\tb.jar"), std::string::npos) << Out.Message;
 
   for (const char* Name : {"none.jad", "bad.jad", "a\tb.jad"}) EXPECT_FALSE(FileExists(Dir.File(Name))) << Name;
+}
+
+// The folder mode's workers keep the manifest in memory; the scratch folder's path and
+// the in-memory one must agree on every outcome, text and byte, over the JARs where the
+// extraction's own rules decide (several manifests, case, skips, names no file can have).
+TEST_F(JadStep, ManifestInMemoryGivesTheScratchFolderOutcome) {
+  Cask.OnPassword = [](TComponent*, const std::string&, std::string&, bool& Skip) { Skip = true; };
+  using TBuild = std::function<void(ZipBuilder&)>;
+  struct TCase {
+    const char* Jar;
+    TBuild Build;
+    TJadOutcomeKind Kind;
+    std::string Expected;  // the JAD ({S}: the JAR's size), else a part of the message or reason
+  };
+  const std::string Long = "META-INF/" + std::string(300, 'x') + ".MF";
+  const TCase Cases[] = {
+      {"plain.jar", [](ZipBuilder& B) { B.Add("META-INF/MANIFEST.MF", "A: 1\r\n").Deflate().DataDescriptor(); },
+       TJadOutcomeKind::jkWritten, "A: 1\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: plain.jar\r\n"},
+      {"two.jar",  // bare names: the later item overwrites the earlier
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: first\r\n").Deflate();
+         B.Add("x/MANIFEST.MF", "A: second\r\n");
+       },
+       TJadOutcomeKind::jkWritten, "A: second\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: two.jar\r\n"},
+      {"exact.jar",
+       [](ZipBuilder& B) {
+         B.Add("a/MANIFEST.mf", "A: other\r\n");
+         B.Add("META-INF/MANIFEST.MF", "A: exact\r\n").Deflate();
+         B.Add("z/manifest.mf", "A: low\r\n");
+       },
+       TJadOutcomeKind::jkWritten, "A: exact\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: exact.jar\r\n"},
+      {"cases.jar",  // no exact name: the lowest other spelling
+       [](ZipBuilder& B) {
+         B.Add("META-INF/manifest.mf", "A: low\r\n");
+         B.Add("x/Manifest.MF", "A: mixed\r\n");
+       },
+       TJadOutcomeKind::jkWritten, "A: mixed\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: cases.jar\r\n"},
+      {"secret.jar",  // the skipped encrypted item takes the earlier one of its name along
+       [](ZipBuilder& B) {
+         B.Add("b/MANIFEST.MF", "A: plain\r\n");
+         B.Add("META-INF/MANIFEST.MF", "A: hidden\r\n").Encrypt("pw").EncryptionHeader(ZipBytes(12, 0x55));
+       },
+       TJadOutcomeKind::jkCopyFailed, "the JAR holds no manifest"},
+      {"secret-first.jar",
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: hidden\r\n").Encrypt("pw").EncryptionHeader(ZipBytes(12, 0x55));
+         B.Add("b/manifest.mf", "A: plain\r\n");
+       },
+       TJadOutcomeKind::jkWritten, "A: plain\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: secret-first.jar\r\n"},
+      {"damaged.jar",
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: 1\r\n").Deflate().EditCentral([](TCentralHeader& H) { H.Crc32 ^= 1; });
+       },
+       TJadOutcomeKind::jkError, "Invalid size or check sum of file - Native error: 00008"},
+      {"none.jar", [](ZipBuilder& B) { B.Add("res/a.txt", "x"); }, TJadOutcomeKind::jkCopyFailed,
+       "the JAR holds no manifest"},
+      {"long.jar",  // a name no file can have fails the extraction
+       [&Long](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: 1\r\n");
+         B.Add(Long, "A: 2\r\n");
+       },
+       TJadOutcomeKind::jkError, std::string(300, 'x') + ".MF"},
+      {"nul.jar",  // the system call sees the name up to its zero byte
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: 1\r\n");
+         B.Add(std::string("x/MANIFEST.MF\0.MF", 17), "A: nul\r\n");
+       },
+       TJadOutcomeKind::jkWritten, "A: nul\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: nul.jar\r\n"},
+      {"huge.jar",
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: 1\r\n").EditCentral([](TCentralHeader& H) {
+           H.UncompressedSize = 16 * 1024 * 1024 + 1;
+         });
+       },
+       TJadOutcomeKind::jkError, "declares 16777217 bytes, more than a JAD may hold (16 MiB)"},
+  };
+  for (const TCase& C : Cases) {
+    ZipBuilder B;
+    B.Add("META-INF/", "").Directory();
+    C.Build(B);
+    const ZipBytes Bytes = B.Build();
+    Size = std::to_string(Bytes.size());
+    const std::string J = Dir.File(C.Jar);
+    ZipBuilder::WriteFile(J, Bytes);
+    const std::string JadPath = J.substr(0, J.size() - 4) + ".jad";
+
+    TJadOutcome Outs[2];
+    std::string Written[2];
+    for (int InMemory = 0; InMemory < 2; ++InMemory) {
+      DeleteFile(JadPath);
+      TJadRequest R;
+      R.JarPath = J;
+      R.ManifestInMemory = InMemory != 0;
+      Outs[InMemory] = MakeJadStep(Cask, Scratch, R);
+      Written[InMemory] = FileExists(JadPath) ? ReadWholeFile(JadPath) : "(none)";
+      const TJadOutcome& Out = Outs[InMemory];
+      EXPECT_EQ(Out.Kind, C.Kind) << C.Jar << " in memory " << InMemory << ": " << Out.Message << Out.Reason;
+      if (C.Kind == TJadOutcomeKind::jkWritten) {
+        EXPECT_EQ(Out.Jad, WithSize(C.Expected)) << C.Jar;
+        EXPECT_EQ(Written[InMemory], WithSize(C.Expected)) << C.Jar;
+      } else {
+        EXPECT_NE((Out.Message + Out.Reason).find(C.Expected), std::string::npos)
+            << C.Jar << ": " << Out.Message << Out.Reason;
+        EXPECT_EQ(Written[InMemory], "(none)") << C.Jar;
+      }
+      std::vector<TFolderEntry> Left;
+      ListFolder(Scratch.Path(), Left);
+      size_t Files = 0;
+      for (const TFolderEntry& E : Left) Files += E.Name != "." && E.Name != "..";
+      EXPECT_EQ(Files, 0u) << C.Jar << ": the scratch folder is left empty";
+    }
+    EXPECT_EQ(Outs[1].Message, Outs[0].Message) << C.Jar;
+    EXPECT_EQ(Outs[1].Reason, Outs[0].Reason) << C.Jar;
+    EXPECT_EQ(Outs[1].JarBytes, Outs[0].JarBytes) << C.Jar;
+    EXPECT_EQ(Written[1], Written[0]) << C.Jar;
+  }
 }
 
 }  // namespace
