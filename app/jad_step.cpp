@@ -150,8 +150,8 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     Out.Kind = TJadOutcomeKind::jkExists;
     return;
   }
-  CheckJar(Path);
   if (Jad.Kind == TJadPathKind::jpReadOnly) {
+    CheckJar(Path);
     Out.Kind = TJadOutcomeKind::jkCopyFailed;
     Out.Reason = Quoted(Out.JadPath) + " is read-only";
     return;
@@ -171,14 +171,20 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   Cask.FileName = Path;
   Cask.BaseDir = Scratch.Path();
   // Read-only: the JAR is never created, written or probed for writing.
-  Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
+  // The open looks at the path itself; CheckJar only tells why it failed, as it would
+  // have before the open.
+  try {
+    Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
+  } catch (...) {
+    CheckJar(Path);
+    throw;
+  }
   TArchiveGuard Closed{Cask};
-  // The size of the file the directory was just read from: manifest and size belong to
-  // one JAR even when another is put at its path meanwhile.
-  struct stat St;
+  // The size of the file the directory was just read from, as its open learnt it:
+  // manifest and size belong to one JAR even when another is put at its path meanwhile.
   auto* Stream = dynamic_cast<TFileStream*>(Cask.ArchiveStream());
-  if (!Stream || ::fstat(Stream->Handle(), &St) != 0) throw EInOutError(InOutErrorText(EBADF), EBADF);
-  const int64_t JarBytes = static_cast<int64_t>(St.st_size);
+  const int64_t JarBytes = Stream ? Stream->Size() : -1;
+  if (JarBytes < 0) throw EInOutError(InOutErrorText(EBADF), EBADF);
 
   const int64_t Declared = DeclaredManifestBytes(Cask, Path);
   try {
