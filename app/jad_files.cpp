@@ -38,13 +38,23 @@ std::string NameOf(const std::string& Path) {
   return At == std::string::npos ? Path : Path.substr(At + 1);
 }
 
-// Eight letters and digits that no other writer guesses.
+// Eight letters and digits that no other writer guesses: each thread draws its seed from
+// the system once and steps it on (splitmix64), a system call saved per JAD.
 std::string RandomSuffix() {
   static std::atomic<uint64_t> Counter{0};
-  uint64_t Bits = 0;
-  if (::getrandom(&Bits, sizeof Bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof Bits))
-    Bits = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15ull ^
-           (static_cast<uint64_t>(::getpid()) << 32) ^ Counter.fetch_add(1);
+  thread_local uint64_t State = 0;
+  thread_local bool Seeded = false;
+  if (!Seeded) {
+    if (::getrandom(&State, sizeof State, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof State))
+      State = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+                  0x9E3779B97F4A7C15ull ^
+              (static_cast<uint64_t>(::getpid()) << 32) ^ Counter.fetch_add(1);
+    Seeded = true;
+  }
+  uint64_t Bits = (State += 0x9E3779B97F4A7C15ull);
+  Bits = (Bits ^ (Bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+  Bits = (Bits ^ (Bits >> 27)) * 0x94D049BB133111EBull;
+  Bits ^= Bits >> 31;
   static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string Out(8, 'x');
   for (char& C : Out) {
