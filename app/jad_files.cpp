@@ -99,11 +99,20 @@ int CreateNamed(const std::string& Path, std::string& Temp, int& Error) {
   return -1;
 }
 
-// Gives an unnamed file (O_TMPFILE) a temporary name; false when it cannot.
+// Gives an unnamed file (O_TMPFILE) a temporary name; false when it cannot. Linking the
+// descriptor itself spares the path walk through /proc, but needs CAP_DAC_READ_SEARCH:
+// the first refusal (ENOENT) sends the rest of the run the /proc way.
 bool NameUnnamed(int Fd, const std::string& Path, std::string& Temp) {
+  static std::atomic<bool> EmptyPathRefused{false};
   const std::string Self = "/proc/self/fd/" + std::to_string(Fd);
   for (int Try = 0; Try < kNameTries; ++Try) {
     Temp = TempPathFor(Path);
+    if (!EmptyPathRefused.load(std::memory_order_relaxed)) {
+      if (::linkat(Fd, "", AT_FDCWD, Temp.c_str(), AT_EMPTY_PATH) == 0) return true;
+      if (errno == EEXIST) continue;
+      if (errno != ENOENT && errno != EPERM) break;
+      EmptyPathRefused.store(true, std::memory_order_relaxed);
+    }
     if (::linkat(AT_FDCWD, Self.c_str(), AT_FDCWD, Temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) break;
   }

@@ -77,6 +77,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--cold", action="store_true")
     ap.add_argument("--jobs", default="")
+    ap.add_argument("--before", default="", help="another quillet, run in the same turns (before/after)")
     a = ap.parse_args()
 
     marker = os.path.join(a.tree, ".made-%d" % a.jars)
@@ -94,8 +95,9 @@ def main():
                 ("python3 zipfile, Pool(%d)" % cpus,
                  [sys.executable, os.path.join(HERE, "python_peer.py"), a.tree, "--pool"])]
     for j in jobs:
-        subjects.append(("quillet --jobs %d" % j,
-                         [a.quillet, "--folder", a.tree, "--recursive", "--replace", "--quiet", "--jobs", str(j)]))
+        for label, binary in ([("quillet before", a.before)] if a.before else []) + [("quillet", a.quillet)]:
+            subjects.append(("%s --jobs %d" % (label, j),
+                             [binary, "--folder", a.tree, "--recursive", "--replace", "--quiet", "--jobs", str(j)]))
 
     if not a.cold:
         warm(a.tree)
