@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int64_t kReadAhead = 64 * 1024;     // the read-ahead's largest refill
-constexpr int64_t kFirstFill = 8 * 1024;      // a refill that does not go on from the last one
+constexpr int64_t kFirstFill = 4 * 1024;      // a refill that does not go on from the last one
 constexpr int64_t kExactFill = 4 * 1024;      // a read of this many bytes or more fills only them
 constexpr int64_t kCopyChunk = 64 * 1024;     // CopyFrom's chunk
 constexpr int64_t kMaxTransfer = 0x40000000;  // one system call moves at most 1 GiB
