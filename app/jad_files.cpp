@@ -1,6 +1,7 @@
 #include "app/jad_files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,7 +140,7 @@ TJadPathState LookAtJadPath(const std::string& Path) {
   return State;
 }
 
-TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes) {
+TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes, bool LikelyNew) {
   TJadWrite W;
   std::string Temp;
   auto Fail = [&](const std::string& What, int Error) {
@@ -175,6 +176,12 @@ TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes) {
   // Some file systems (NFS, FUSE) report a failed write only here.
   if (::close(Fd) != 0) return Fail("cannot write \"" + Temp + "\"", errno);
 
+  // Where nothing stood, a rename that never replaces needs no last look: it fails when
+  // something has come meanwhile, and the look below judges that.
+  if (LikelyNew && ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Path.c_str(), RENAME_NOREPLACE) == 0) {
+    W.Result = TJadWriteResult::jwWritten;
+    return W;
+  }
   // The last look before the rename: the JAD may have been made read-only or replaced by
   // something that is no file since the step first looked.
   const TJadPathState Now = LookAtJadPath(Path);

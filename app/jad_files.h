@@ -37,8 +37,9 @@ struct TJadWrite {
 // Puts Bytes at Path in one step: a new file in Path's folder (never an existing one,
 // 0644 less umask), written whole and closed, then renamed over Path. Readers and other
 // writers only ever see the old JAD or a whole new one; on any failure the new file is
-// removed and the old JAD stays as it was. No fsync: see jad_files.cpp.
-TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes);
+// removed and the old JAD stays as it was. No fsync: see jad_files.cpp. LikelyNew: nothing
+// stood at Path when the caller looked (the write then spares its own last look).
+TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes, bool LikelyNew = false);
 
 // The file's bytes, read into one string. Raises EFOpenError when it cannot be opened,
 // EStreamError with the reason when it cannot be read whole, Exception when it holds more

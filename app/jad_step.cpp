@@ -235,7 +235,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     return;
   }
 
-  const TJadWrite Written = WriteJadFile(Out.JadPath, Out.Jad);
+  const TJadWrite Written = WriteJadFile(Out.JadPath, Out.Jad, Jad.Kind == TJadPathKind::jpMissing);
   switch (Written.Result) {
     case TJadWriteResult::jwWritten:
       Out.Kind = TJadOutcomeKind::jkWritten;

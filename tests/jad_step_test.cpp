@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/jad_files.h"
 #include "app/jad_maker.h"
 #include "app/jad_step.h"
 #include "app/scratch_folder.h"
@@ -255,6 +259,44 @@ TEST_F(JadStep, ManifestInMemoryGivesTheScratchFolderOutcome) {
     EXPECT_EQ(Outs[1].JarBytes, Outs[0].JarBytes) << C.Jar;
     EXPECT_EQ(Written[1], Written[0]) << C.Jar;
   }
+}
+
+// A write told that nothing stood at the JAD's path still judges what came meanwhile.
+TEST(JadWriteLikelyNew, WhatCameMeanwhileIsJudgedAsBefore) {
+  TTempDir Dir;
+  struct TCase {
+    const char* Name;
+    std::function<void(const std::string&)> Put;
+    TJadWriteResult Result;
+    std::string After;  // the path's bytes after the write, "(link)" or "(folder)"
+  };
+  const TCase Cases[] = {
+      {"none.jad", [](const std::string&) {}, TJadWriteResult::jwWritten, "new"},
+      {"file.jad", [](const std::string& P) { WriteWholeFile(P, "old"); }, TJadWriteResult::jwWritten, "new"},
+      {"ro.jad",
+       [](const std::string& P) {
+         WriteWholeFile(P, "old");
+         ::chmod(P.c_str(), 0444);
+       },
+       TJadWriteResult::jwReadOnly, "old"},
+      {"link.jad", [&Dir](const std::string& P) { ::symlink(Dir.File("target").c_str(), P.c_str()); },
+       TJadWriteResult::jwRefused, "(link)"},
+      {"dir.jad", [](const std::string& P) { ::mkdir(P.c_str(), 0755); }, TJadWriteResult::jwRefused, "(folder)"},
+  };
+  for (const TCase& C : Cases) {
+    const std::string P = Dir.File(C.Name);
+    C.Put(P);
+    const TJadWrite W = WriteJadFile(P, "new", true);
+    EXPECT_EQ(W.Result, C.Result) << C.Name << ": " << W.Reason;
+    struct stat St;
+    ASSERT_EQ(::lstat(P.c_str(), &St), 0) << C.Name;
+    const std::string After = S_ISLNK(St.st_mode) ? "(link)" : S_ISDIR(St.st_mode) ? "(folder)" : ReadWholeFile(P);
+    EXPECT_EQ(After, C.After) << C.Name;
+  }
+  EXPECT_FALSE(FileExists(Dir.File("target")));
+  std::vector<TFolderEntry> Left;
+  ListFolder(Dir.Path(), Left);
+  for (const TFolderEntry& E : Left) EXPECT_NE(E.Name.rfind(".", 0) == 0 && E.Name.size() > 2, true) << E.Name;
 }
 
 }  // namespace
