@@ -1,16 +1,16 @@
 #include "platform/Locale.h"
 
-#include <cstdlib>
 #include <string>
 
+#include "platform/Environment.h"
 #include "platform/LocaleEnv.h"
 
 namespace quillet_locale {
 
 std::string UserLocaleName() {
   for (const char* Var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* V = std::getenv(Var);
-    if (V && *V) return V;
+    std::string Value = EnvValue(Var);
+    if (!Value.empty()) return Value;
   }
   return std::string();
 }
