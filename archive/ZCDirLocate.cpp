@@ -11,6 +11,7 @@
 #include "archive/ZCDirRead.h"
 #include "archive/ZCDirectory.h"
 #include "archive/ZCExcept.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -93,9 +94,7 @@ private:
 };
 
 bool SameNameAsciiCase(const std::string& A, const std::string& B) {
-  auto Lower = [](unsigned char C) { return (C >= 'A' && C <= 'Z') ? static_cast<unsigned char>(C + 32) : C; };
-  return A.size() == B.size() &&
-         std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Lower(X) == Lower(Y); });
+  return A.size() == B.size() && SameBytesIgnoreCase(A.data(), B.data(), static_cast<int>(A.size()));
 }
 
 // A header written ahead of its data (flag bit 3) leaves CRC and sizes 0 for the data
