@@ -1,16 +1,9 @@
 #include "app/folder_batch.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-
 #include <algorithm>
 #include <string_view>
 
 #include "app/interface_texts.h"
-#include "app/main_window.h"
-#include "app/process_messages.h"
 #include "platform/FileServices.h"
 
 namespace {
@@ -59,13 +52,6 @@ private:
   const TJarFound& Found_;
 };
 
-// Painted at once: the one-second waits let no window messages run, and the text set
-// before them is what the frozen window must show.
-void ShowStatus(TForm1& Form, const std::string& Text) {
-  Form.StatusBar1->setText(QString::fromStdString(Text));
-  Form.StatusBar1->repaint();
-}
-
 }  // namespace
 
 bool IsJarName(const std::string& Path) {
@@ -89,38 +75,29 @@ bool RunJars(const TJarList& List, const TBatchHooks& Hooks) {
   return true;
 }
 
-void RunFolderBatch(TForm1& Form) {
-  const std::string Folder = Form.Edit1->text().toStdString();
-  if (Folder.empty() || Form.Running()) return;
-  TForm1::TRunGuard Guard(Form);
-
-  Form.JarList.clear();
-  ShowStatus(Form, ListingText);
-  Form.Wait(1000);
-  CollectJars(Folder, Form.CheckBox1->isChecked(), Form.JarList, [&Form](size_t Count) {
-    ShowStatus(Form, FoundPrefix + ": " + std::to_string(Count));
-    ProcessMessages();
-    return !Form.StopRequested();
-  });
-  if (Form.StopRequested()) return;
-  Form.Wait(1000);
-
-  // Qt draws a range of 0 to 0 as a busy bar that never stops: an empty list shows an
-  // empty bar instead.
-  const int Count = static_cast<int>(Form.JarList.size());
-  Form.ProgressBar1->setRange(0, std::max(Count, 1));
-  Form.ProgressBar1->setValue(0);
-
-  TBatchHooks Hooks;
-  // Among many JARs a failure names the JAR it happened to.
-  Hooks.MakeJad = [&Form](const std::string& Path, bool Replace, std::string& Status) {
-    TJadMakeOptions Options;
-    Options.NameTheJar = true;
-    return Form.MakeJad(Path, Replace, Status, Options);
+void RunFolderBatch(const std::string& Folder, TJarList& List, const TFolderRunHooks& Hooks) {
+  if (Folder.empty()) return;
+  const auto Stopped = [&Hooks] { return Hooks.Jars.Stop && Hooks.Jars.Stop(); };
+  const auto Show = [&Hooks](const std::string& Text) {
+    if (Hooks.ShowStatus) Hooks.ShowStatus(Text);
   };
-  Hooks.Replace = [&Form] { return Form.CheckBox2->isChecked(); };
-  Hooks.ShowStatus = [&Form](const std::string& Status) { ShowStatus(Form, Status); };
-  Hooks.Step = [&Form] { Form.ProgressBar1->setValue(Form.ProgressBar1->value() + 1); };
-  Hooks.Stop = [&Form] { return Form.StopRequested(); };
-  if (RunJars(Form.JarList, Hooks)) ShowStatus(Form, DoneText);
+  const auto Wait = [&Hooks](int Ms) {
+    if (Hooks.Wait) Hooks.Wait(Ms);
+  };
+
+  List.clear();
+  Show(ListingText);
+  Wait(1000);
+  CollectJars(Folder, Hooks.Recurse && Hooks.Recurse(), List, [&](size_t Count) {
+    Show(FoundPrefix + ": " + std::to_string(Count));
+    if (Hooks.ProcessMessages) Hooks.ProcessMessages();
+    return !Stopped();
+  });
+  if (Stopped()) return;
+  Wait(1000);
+
+  if (Hooks.StartProgress) Hooks.StartProgress(List.size());
+  TBatchHooks Turns = Hooks.Jars;
+  Turns.ShowStatus = Show;
+  if (RunJars(List, Turns)) Show(DoneText);
 }

@@ -8,8 +8,6 @@
 
 #include "app/jad_maker.h"
 
-class TForm1;
-
 // JarList: full paths of the JARs found, in the order the scan met them (not sorted).
 using TJarList = std::vector<std::string>;
 
@@ -42,5 +40,18 @@ struct TBatchHooks {
 // failed manifest copy does not. False when Stop ended the run early.
 bool RunJars(const TJarList& List, const TBatchHooks& Hooks);
 
-// Button2Click without its error report: the whole run on the window's folder page.
-void RunFolderBatch(TForm1& Form);
+// What the folder page's whole run needs from the page: its options, what it shows, its
+// waits and message runs. The page owns its widgets; the run only reports.
+struct TFolderRunHooks {
+  TBatchHooks Jars;                                    // the turns (MakeJad, Replace, ...)
+  std::function<bool()> Recurse;                       // the sub-folders option
+  std::function<void(const std::string&)> ShowStatus;  // painted at once
+  std::function<void(size_t Count)> StartProgress;     // range 0 ... Count, position 0
+  std::function<void(int Milliseconds)> Wait;          // no window messages meanwhile
+  std::function<void()> ProcessMessages;
+};
+
+// Button2Click without its error report: ListingText, the scan with its counter, the
+// turns, DoneText. An empty Folder does nothing; List is made anew. A Stop answer ends the
+// run where it was asked.
+void RunFolderBatch(const std::string& Folder, TJarList& List, const TFolderRunHooks& Hooks);

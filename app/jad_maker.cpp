@@ -37,6 +37,11 @@ TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string
   Request.Replace = Replace;
   Request.Pump = ProcessMessages;
   TJadOutcome Out = MakeJadStep(Cask, ProcessScratchFolder(), Request);
+  return MapJadOutcome(Out, Path, Buffer, Status, Options);
+}
+
+TJadResult MapJadOutcome(TJadOutcome& Out, const std::string& Path, std::string& Buffer, std::string& Status,
+                         const TJadMakeOptions& Options) {
   if (Options.Reason) *Options.Reason = Out.Reason;
   // In a run over many JARs a message that does not name its JAR is given its path.
   auto Named = [&](const std::string& Text) {
@@ -58,5 +63,6 @@ TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string
       break;
   }
   if (Options.NameTheJar) throw Exception(Named(Out.Message));
+  if (!Out.Error) throw Exception(Out.Message);
   std::rethrow_exception(Out.Error);
 }

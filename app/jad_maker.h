@@ -30,3 +30,11 @@ struct TJadMakeOptions {
 // is set. A failed copy shows ErrorText; other errors are raised to the caller.
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,
                    std::string& Status, const TJadMakeOptions& Options = {});
+
+struct TJadOutcome;
+// The window's and the command line's mapping of a step's outcome, as MakeJad does it:
+// written: Buffer takes the JAD's text, Status ""; exists: Status "File exists "; copy
+// failed: ErrorText in a plain message (Status kept); an error is raised again. Path is
+// the JAR's, for Options.NameTheJar.
+TJadResult MapJadOutcome(TJadOutcome& Outcome, const std::string& Path, std::string& Buffer, std::string& Status,
+                         const TJadMakeOptions& Options = {});

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/command_line.h"
+#include "app/folder_mode.h"
 #include "app/exit_signals.h"
 #include "app/main_window.h"
 #include "app/qt_prompts.h"
@@ -30,6 +31,8 @@ struct TInstalledPrompts {
 
 int main(int argc, char** argv) {
   InitCaseTables();
+  // --folder, --help, --version: no window, no display, no Qt.
+  if (IsOptionCommandLine(argc, argv)) return RunOptionCommand(argc, argv);
   const std::string Jar = FirstArgument(argc, argv);
   RemoveStaleScratchFolders(ScratchRoots());
   // The single-JAR and window modes end at once on a signal, leaving nothing behind.

@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -17,6 +19,7 @@
 #include "app/interface_texts.h"
 #include "app/about_links.h"
 #include "app/language.h"
+#include "app/process_messages.h"
 #include "app/shell_verb.h"
 #include "platform/FileServices.h"
 
@@ -143,7 +146,40 @@ void TForm1::JavaSiteItemClick() {
 void TForm1::Button1Click() { JAD2Click(); }
 
 void TForm1::Button2Click() {
-  RunReported([this] { RunFolderBatch(*this); });
+  RunReported([this] { RunFolderPage(); });
+}
+
+void TForm1::RunFolderPage() {
+  const std::string Folder = Edit1->text().toStdString();
+  if (Folder.empty() || Running()) return;
+  TRunGuard Guard(*this);
+
+  TFolderRunHooks Hooks;
+  // Among many JARs a failure names the JAR it happened to.
+  Hooks.Jars.MakeJad = [this](const std::string& Path, bool Replace, std::string& Status) {
+    TJadMakeOptions Options;
+    Options.NameTheJar = true;
+    return MakeJad(Path, Replace, Status, Options);
+  };
+  Hooks.Jars.Replace = [this] { return CheckBox2->isChecked(); };
+  Hooks.Jars.Step = [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); };
+  Hooks.Jars.Stop = [this] { return StopRequested(); };
+  Hooks.Recurse = [this] { return CheckBox1->isChecked(); };
+  // Painted at once: the one-second waits let no window messages run, and the text set
+  // before them is what the frozen window must show.
+  Hooks.ShowStatus = [this](const std::string& Text) {
+    StatusBar1->setText(QString::fromStdString(Text));
+    StatusBar1->repaint();
+  };
+  // Qt draws a range of 0 to 0 as a busy bar that never stops: an empty list shows an
+  // empty bar instead.
+  Hooks.StartProgress = [this](size_t Count) {
+    ProgressBar1->setRange(0, std::max(static_cast<int>(Count), 1));
+    ProgressBar1->setValue(0);
+  };
+  Hooks.Wait = [this](int Ms) { Wait(Ms); };
+  Hooks.ProcessMessages = ProcessMessages;
+  RunFolderBatch(Folder, JarList, Hooks);
 }
 
 void TForm1::Button3Click() {

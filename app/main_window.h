@@ -144,6 +144,7 @@ private:
   void ConnectCommands();
   void SetStartState();
   void SetStartingCommandsEnabled(bool Enabled);
+  void RunFolderPage();  // Button2's action: the folder run on this page's widgets
 
   double Scale_ = 1;
   int RunDepth_ = 0;

@@ -10,6 +10,7 @@
 
 #include "app/interface_texts.h"
 #include "app/jad_maker.h"
+#include "app/jad_step.h"
 #include "app/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
@@ -151,6 +152,58 @@ TEST_F(JadMaker, EncryptedManifestAsksThroughThePromptFace) {
   Prompts.QueuePassword("pw");
   EXPECT_EQ(Make(J, true), TJadResult::jrWritten);
   EXPECT_EQ(Dir.Read("Enc.jad"), Expected(J, "Enc.jar"));
+}
+
+// The window's and the command line's mapping alone, on outcomes a fake step gives.
+TEST(MapJadOutcome, EachKindToItsResultStatusAndReport) {
+  SetRussianTexts();
+  TScriptedPromptsScope Shown;
+  std::string Buffer = "Memo1", Status = "before";
+  TJadOutcome Written;
+  Written.Kind = TJadOutcomeKind::jkWritten;
+  Written.Jad = "A: 1\r\nMIDlet-Jar-Size: 5\r\nMIDlet-Jar-URL: a.jar\r\n";
+  EXPECT_EQ(MapJadOutcome(Written, "/c/a.jar", Buffer, Status), TJadResult::jrWritten);
+  EXPECT_EQ(Buffer, "A: 1\r\nMIDlet-Jar-Size: 5\r\nMIDlet-Jar-URL: a.jar\r\n");
+  EXPECT_EQ(Status, "");
+
+  TJadOutcome Exists;
+  Exists.Kind = TJadOutcomeKind::jkExists;
+  EXPECT_EQ(MapJadOutcome(Exists, "/c/a.jar", Buffer, Status), TJadResult::jrExists);
+  EXPECT_EQ(Status, "File exists ");
+
+  TJadOutcome Copy;
+  Copy.Kind = TJadOutcomeKind::jkCopyFailed;
+  Copy.Reason = "the JAR holds no manifest";
+  Status = "kept";
+  EXPECT_EQ(MapJadOutcome(Copy, "/c/a.jar", Buffer, Status), TJadResult::jrCopyFailed);
+  EXPECT_EQ(Status, "kept");
+  ASSERT_EQ(Shown.Calls().size(), 1u);
+  EXPECT_EQ(Shown.Calls()[0].Kind, TPromptKind::Message);
+  EXPECT_EQ(Shown.Calls()[0].Text, "Непредвиденная ошибка");
+
+  TJadOutcome Failed;
+  Failed.Kind = TJadOutcomeKind::jkError;
+  Failed.Message = "ZipCask1: broken";
+  Failed.Error = std::make_exception_ptr(EInOutError("File access denied", 5));
+  EXPECT_THROW(MapJadOutcome(Failed, "/c/a.jar", Buffer, Status), EInOutError);  // raised as it was
+  TJadMakeOptions Named;  // as the folder page has it
+  Named.NameTheJar = true;
+  try {
+    MapJadOutcome(Failed, "/c/a.jar", Buffer, Status, Named);
+    ADD_FAILURE() << "not raised";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "/c/a.jar: ZipCask1: broken");
+  }
+  EXPECT_EQ(MapJadOutcome(Copy, "/c/a.jar", Buffer, Status, Named), TJadResult::jrCopyFailed);
+  EXPECT_EQ(Shown.Calls().back().Text, "/c/a.jar: Непредвиденная ошибка");
+  Failed.Error = nullptr;
+  try {
+    MapJadOutcome(Failed, "/c/a.jar", Buffer, Status);
+    ADD_FAILURE() << "not raised";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "ZipCask1: broken");
+  }
+  EXPECT_EQ(Buffer, "A: 1\r\nMIDlet-Jar-Size: 5\r\nMIDlet-Jar-URL: a.jar\r\n");  // only a JAD changes it
 }
 
 TEST(GetJarSize, FullLengthWithoutWriteAccess) {

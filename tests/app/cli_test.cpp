@@ -17,6 +17,7 @@
 
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 
 extern char** environ;
 
@@ -379,8 +380,11 @@ TEST_F(Cli, NoWindowSystemAndNoJarSaysHowToOpenTheWindow) {
 
 // Encrypted manifest: the console face asks for the password at the terminal.
 std::string EncryptedJar(const TTempDir& Dir) {
-  Dir.Write("e/META-INF/MANIFEST.MF", HelloManifest);
-  Tool(Dir.File("e"), "zip -q -X -P secret ../Enc.jar META-INF/MANIFEST.MF");
+  // Made with a fixed encryption header: zip -P picks a random one, and one in 256 of
+  // those lets a wrong password (or none) pass the check byte and fail later instead.
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", HelloManifest).Deflate().Encrypt("secret");
+  B.BuildTo(Dir.File("Enc.jar"));
   return Dir.File("Enc.jar");
 }
 

@@ -24,6 +24,7 @@
 #include "app/scratch_folder.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 #include "support/Xvfb.h"
 
 extern char** environ;
@@ -277,8 +278,11 @@ private:
 };
 
 std::string EncryptedJar(const TTempDir& Dir) {
-  Dir.Write("e/META-INF/MANIFEST.MF", Manifest);
-  Tool(Dir.File("e"), "zip -q -X -P secret ../Enc.jar META-INF/MANIFEST.MF");
+  // Made with a fixed encryption header: zip -P picks a random one, and one in 256 of
+  // those lets a wrong password (or none) pass the check byte and fail later instead.
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", Manifest).Deflate().Encrypt("secret");
+  B.BuildTo(Dir.File("Enc.jar"));
   return Dir.File("Enc.jar");
 }
 

@@ -83,7 +83,9 @@ TEST_F(Install, PutsEachFileInItsStandardPlace) {
   EXPECT_EQ(Files, (std::set<std::string>{
                        "bin/quillet",
                        "share/applications/quillet.desktop",
+                       "share/bash-completion/completions/quillet",
                        "share/icons/hicolor/scalable/apps/quillet.svg",
+                       "share/man/man1/quillet.1",
                        "share/metainfo/org.example.quillet.metainfo.xml",
                    }));
   EXPECT_EQ(fs::status(Installed("bin/quillet")).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);

@@ -1,0 +1,271 @@
+#include "app/folder_mode.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/csv_report.h"
+#include "app/folder_options.h"
+#include "app/folder_run.h"
+#include "app/folder_walk.h"
+#include "app/interface_texts.h"
+#include "app/progress_line.h"
+#include "app/scratch_folder.h"
+#include "app/scratch_sweep.h"
+#include "platform/Exceptions.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitInterrupted = 130;
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point Start) { return std::chrono::duration<double>(Clock::now() - Start).count(); }
+
+// No one to answer in this mode; the workers never reach it (their components have their
+// own password handler), but nothing may ever wait on a terminal or write past the line.
+class TSilentPrompts : public IPromptProvider {
+public:
+  void ShowMessage(const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  TOverwriteAnswer ConfirmOverwrite(const std::string&) override { return TOverwriteAnswer::No; }
+  bool AskPassword(const std::string&, const std::string&, std::string&) override { return false; }
+};
+
+// SIGINT and SIGTERM are held for every thread (blocked before any starts) and taken
+// here, between the JARs: the JADs under way are finished, the scratch folders go.
+// SIGUSR1 is the workers' word that they are done, so the wait ends at once.
+class TSignals {
+public:
+  TSignals() {
+    sigemptyset(&Set_);
+    sigaddset(&Set_, SIGINT);
+    sigaddset(&Set_, SIGTERM);
+    sigaddset(&Set_, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &Set_, &Old_);
+  }
+  ~TSignals() {
+    const timespec Zero{0, 0};
+    while (sigtimedwait(&Set_, nullptr, &Zero) == SIGUSR1) {
+    }
+    pthread_sigmask(SIG_SETMASK, &Old_, nullptr);
+  }
+  // Waits up to Milliseconds for a signal (or the workers' word); true once an
+  // interrupting one came.
+  bool Wait(long Milliseconds) {
+    if (Caught_) return true;
+    const timespec T{Milliseconds / 1000, (Milliseconds % 1000) * 1000000L};
+    const int Got = sigtimedwait(&Set_, nullptr, &T);
+    if (Got == SIGINT || Got == SIGTERM) Caught_ = true;
+    return Caught_;
+  }
+  // Tells the waiting thread that the workers are done (from any thread).
+  static void Wake(pthread_t Waiter) { pthread_kill(Waiter, SIGUSR1); }
+  bool Caught() const { return Caught_; }
+
+private:
+  sigset_t Set_, Old_;
+  bool Caught_ = false;
+};
+
+// The one progress line, on a terminal only, at most ten times a second.
+class TProgress {
+public:
+  TProgress(bool On, const std::string& Root) : On_(On), Root_(Root) {}
+  bool Due() {
+    if (!On_) return false;
+    const Clock::time_point Now = Clock::now();
+    if (Drawn_ && Now - Last_ < std::chrono::milliseconds(100)) return false;
+    Last_ = Now;
+    return true;
+  }
+  void Draw(const std::string& Line) {
+    const std::string Out = "\r" + Line + "\x1b[K";
+    std::fwrite(Out.data(), 1, Out.size(), stderr);
+    std::fflush(stderr);
+    Drawn_ = true;
+  }
+  void Clear() {
+    if (Drawn_) std::fputs("\r\x1b[K", stderr);
+    Drawn_ = false;
+  }
+  // The terminal's width less one column, so the line never wraps.
+  static int Width() {
+    winsize W{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &W) == 0 && W.ws_col > 1) return W.ws_col - 1;
+    return 79;
+  }
+  // The folder of Path below the root ("." for the root itself).
+  std::string FolderOf(const std::string& Path) const {
+    std::string Folder = Path.substr(0, Path.rfind('/') + 1);
+    if (Folder.compare(0, Root_.size(), Root_) == 0) Folder.erase(0, Root_.size());
+    return Folder.empty() ? "." : Folder;
+  }
+
+private:
+  const bool On_;
+  const std::string Root_;
+  bool Drawn_ = false;
+  Clock::time_point Last_;
+};
+
+void RaiseFileLimit() {
+  // The walk holds a descriptor per folder level of a deep tree.
+  rlimit L;
+  if (::getrlimit(RLIMIT_NOFILE, &L) == 0 && L.rlim_cur < L.rlim_max) {
+    L.rlim_cur = L.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &L);
+  }
+}
+
+int RunFolder(const TFolderOptions& Options) {
+  SetRussianTexts();  // the single-JAR mode's texts
+  struct stat St;
+  if (::stat(Options.Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
+    std::fprintf(stderr, "quillet: %s: no such folder\n", VisibleText(Options.Folder).c_str());
+    return kExitUsage;
+  }
+  std::unique_ptr<TReportFile> Report;
+  try {
+    if (!Options.Report.empty()) Report = std::make_unique<TReportFile>(Options.Report);
+  } catch (const Exception& Error) {
+    std::fprintf(stderr, "quillet: %s\n", Error.Message.c_str());
+    return kExitUsage;
+  }
+  if (Report) Report->Write(FolderReportHeader());
+
+  RemoveStaleScratchFolders(ScratchRoots());  // what runs killed before their end left
+  TSignals Signals;  // before any thread starts
+  // A closed standard error must not end the run half-way, with its scratch folders.
+  ::signal(SIGPIPE, SIG_IGN);
+  RaiseFileLimit();
+  TSilentPrompts Silent;
+  SetPrompts(&Silent);
+  struct TPutBack {
+    ~TPutBack() { SetPrompts(nullptr); }
+  } PutBack;
+
+  const Clock::time_point Start = Clock::now();
+  std::string Root = Options.Folder;
+  if (Root.back() != '/') Root += '/';
+  TProgress Progress(!Options.Quiet && ::isatty(STDERR_FILENO), Root);
+
+  // The listing.
+  std::vector<TFoundJar> Jars;
+  std::string Folder = Root, Error;
+  size_t Polled = 0;
+  const auto Tick = [&] {
+    if (Signals.Wait(0)) return false;
+    if (Progress.Due()) Progress.Draw(ListingLine(Jars.size(), Progress.FolderOf(Folder), TProgress::Width()));
+    return true;
+  };
+  const bool Listed = WalkJars(
+      Options.Folder, Options.Recursive,
+      [&](TFoundJar&& Jar) {
+        Jars.push_back(std::move(Jar));
+        return ++Polled % 64 != 0 || Tick();
+      },
+      [&](const std::string& Entered) {
+        Folder = Entered;
+        return Tick();
+      },
+      Error);
+  if (!Listed && !Signals.Caught() && !Error.empty()) {
+    Progress.Clear();
+    std::fprintf(stderr, "quillet: %s: %s\n", VisibleText(Options.Folder).c_str(), Error.c_str());
+    return kExitUsage;
+  }
+
+  // The run.
+  size_t Written = 0, Skipped = 0, Failed = 0;
+  std::vector<std::string> Failures;
+  const auto Take = [&](TJarRow& Row) {
+    switch (Row.State) {
+      case TJarState::jsWritten:
+      case TJarState::jsWouldWrite: ++Written; break;
+      case TJarState::jsSkipped: ++Skipped; break;
+      case TJarState::jsFailed:
+        ++Failed;
+        Failures.push_back(std::move(Row.Failure));
+        break;
+    }
+    if (Report) Report->Write(Row.Report);
+  };
+  if (!Signals.Caught()) {
+    TRunSettings Settings;
+    Settings.Replace = Options.Replace;
+    Settings.DryRun = Options.DryRun;
+    Settings.Jobs = Options.Jobs ? Options.Jobs : UsableCpus();
+    try {
+      TFolderRun Run(Jars, Settings);
+      const Clock::time_point RunStart = Clock::now();
+      const pthread_t Waiter = pthread_self();
+      Run.Start([Waiter] { TSignals::Wake(Waiter); });
+      while (!Run.Finished()) {
+        if (Signals.Wait(100)) Run.Stop();
+        Run.TakeRows(Take);
+        if (Progress.Due())
+          Progress.Draw(ProgressLine(Run.Done(), Jars.size(), Since(RunStart), Progress.FolderOf(Run.Current()),
+                                     TProgress::Width()));
+      }
+      Run.Join();
+      Run.TakeRows(Take);
+    } catch (const Exception& E) {  // no scratch folder could be made
+      Progress.Clear();
+      std::fprintf(stderr, "quillet: %s\n", E.Message.c_str());
+      return kExitFailed;
+    }
+  }
+  Progress.Clear();
+
+  const bool Interrupted = Signals.Caught();
+  if (Report && !Interrupted) {
+    try {
+      Report->Commit();
+    } catch (const Exception& E) {
+      std::fprintf(stderr, "quillet: %s\n", E.Message.c_str());
+      Failed += 1;
+    }
+  }
+  Report.reset();  // an interrupted run leaves no report
+
+  if (!Options.Quiet) {
+    std::fprintf(stderr, "%zu JADs %s, %zu skipped (JAD exists), %zu failed in %.1f s%s\n", Written,
+                 Options.DryRun ? "would be written" : "written", Skipped, Failed, Since(Start),
+                 Interrupted ? " (interrupted)" : "");
+  }
+  for (const std::string& Line : Failures) std::fprintf(stderr, "%s\n", Line.c_str());
+  if (Interrupted) return kExitInterrupted;
+  return Failed ? kExitFailed : kExitOk;
+}
+
+}  // namespace
+
+bool IsOptionCommandLine(int Argc, const char* const* Argv) {
+  std::vector<std::string> Args(Argv + 1, Argv + Argc);
+  return ParseOptions(Args).Command != TOptionCommand::ocJarPath;
+}
+
+int RunOptionCommand(int Argc, const char* const* Argv) {
+  const TParsedOptions Parsed = ParseOptions(std::vector<std::string>(Argv + 1, Argv + Argc));
+  switch (Parsed.Command) {
+    case TOptionCommand::ocHelp: std::fputs(HelpText().c_str(), stdout); return kExitOk;
+    case TOptionCommand::ocVersion: std::fputs(VersionText().c_str(), stdout); return kExitOk;
+    case TOptionCommand::ocBad:
+      std::fprintf(stderr, "quillet: %s\n%s", Parsed.Error.c_str(), UsageText().c_str());
+      return kExitUsage;
+    case TOptionCommand::ocFolder: return RunFolder(Parsed.Options);
+    case TOptionCommand::ocJarPath: break;
+  }
+  return kExitUsage;
+}

@@ -1,0 +1,137 @@
+#include "app/folder_options.h"
+
+#include <sched.h>
+
+#include <cstdlib>
+
+#ifndef QUILLET_VERSION
+#define QUILLET_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr unsigned kMaxJobs = 1024;
+
+bool IsOptionWord(const std::string& A) { return A == "--folder" || A == "--help" || A == "-h" || A == "--version"; }
+
+// "--name=value" or "--name" "value"; false (with Error) when the value is missing.
+bool TakeValue(const std::vector<std::string>& Args, size_t& I, const std::string& Name, const std::string& What,
+               std::string& Value, std::string& Error) {
+  const std::string& A = Args[I];
+  if (A.size() > Name.size() && A.compare(0, Name.size() + 1, Name + "=") == 0) {
+    Value = A.substr(Name.size() + 1);
+  } else if (I + 1 < Args.size() && !Args[I + 1].empty() && Args[I + 1][0] != '-') {
+    Value = Args[++I];
+  } else {
+    Error = "option " + Name + " needs " + What;
+    return false;
+  }
+  if (Value.empty()) {
+    Error = "option " + Name + " needs " + What;
+    return false;
+  }
+  return true;
+}
+
+bool IsNamed(const std::string& A, const std::string& Name) {
+  return A == Name || (A.size() > Name.size() && A.compare(0, Name.size() + 1, Name + "=") == 0);
+}
+
+}  // namespace
+
+TParsedOptions ParseOptions(const std::vector<std::string>& All) {
+  TParsedOptions Out;
+  std::vector<std::string> Args;
+  for (const std::string& A : All)
+    if (!A.empty()) Args.push_back(A);
+  if (Args.empty() || !(IsOptionWord(Args[0]) || IsNamed(Args[0], "--folder"))) return Out;
+
+  bool HaveFolder = false;
+  for (size_t I = 0; I < Args.size(); ++I) {
+    const std::string& A = Args[I];
+    std::string Value;
+    if (A == "--help" || A == "-h") {
+      Out.Command = TOptionCommand::ocHelp;
+      return Out;
+    } else if (A == "--version") {
+      Out.Command = TOptionCommand::ocVersion;
+      return Out;
+    } else if (IsNamed(A, "--folder")) {
+      if (HaveFolder) {
+        Out.Error = "option --folder given twice";
+        break;
+      }
+      if (!TakeValue(Args, I, "--folder", "a folder (DIR)", Out.Options.Folder, Out.Error)) break;
+      HaveFolder = true;
+    } else if (A == "--recursive") {
+      Out.Options.Recursive = true;
+    } else if (A == "--replace") {
+      Out.Options.Replace = true;
+    } else if (A == "--dry-run") {
+      Out.Options.DryRun = true;
+    } else if (A == "--quiet") {
+      Out.Options.Quiet = true;
+    } else if (IsNamed(A, "--jobs")) {
+      if (!TakeValue(Args, I, "--jobs", "a number of workers (N)", Value, Out.Error)) break;
+      char* End = nullptr;
+      const unsigned long N = Value.find_first_not_of("0123456789") == std::string::npos
+                                  ? std::strtoul(Value.c_str(), &End, 10)
+                                  : 0;
+      if (N < 1 || N > kMaxJobs) {
+        Out.Error = "option --jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not \"" + Value + "\"";
+        break;
+      }
+      Out.Options.Jobs = static_cast<unsigned>(N);
+    } else if (IsNamed(A, "--report")) {
+      if (!TakeValue(Args, I, "--report", "a file name (FILE.csv)", Out.Options.Report, Out.Error)) break;
+    } else if (!A.empty() && A[0] == '-') {
+      Out.Error = "unknown option " + A;
+      break;
+    } else {
+      Out.Error = "unexpected argument " + A + " (the folder is given with --folder DIR)";
+      break;
+    }
+  }
+  if (Out.Error.empty() && !HaveFolder) Out.Error = "option --folder DIR is missing";
+  Out.Command = Out.Error.empty() ? TOptionCommand::ocFolder : TOptionCommand::ocBad;
+  return Out;
+}
+
+std::string UsageText() {
+  return "usage: quillet --folder DIR [--recursive] [--replace] [--jobs N] [--report FILE.csv] [--dry-run] [--quiet]\n"
+         "       quillet FILE.jar\n"
+         "       quillet --help | --version\n";
+}
+
+std::string HelpText() {
+  return "Quillet makes the JAD file of a J2ME application's JAR.\n\n" + UsageText() +
+         "\n"
+         "quillet FILE.jar     makes FILE.jad beside FILE.jar, replacing an existing one.\n"
+         "                     A JAR whose name looks like an option is given as ./--folder.\n"
+         "quillet              with no argument opens the window.\n"
+         "\n"
+         "Folder mode (no window, no display needed):\n"
+         "  --folder DIR       make the JADs of the JARs in DIR (names ending in jar or JAR)\n"
+         "  --recursive        and in its sub-folders, depth first (linked folders are not entered)\n"
+         "  --replace          replace existing JADs (without it, a JAR whose JAD exists is skipped)\n"
+         "  --jobs N           N workers at once (default: one per CPU)\n"
+         "  --report FILE.csv  write a CSV catalogue: one row per JAR, with its MIDlet attributes\n"
+         "  --dry-run          read every JAR and fill the report, write no JAD\n"
+         "  --quiet            no progress and no summary: only the failures\n"
+         "  -h, --help         this text\n"
+         "  --version          the program's version\n"
+         "\n"
+         "Exit status: 0 when nothing failed, 1 when a JAR failed, 2 for bad options or a\n"
+         "folder that does not exist, 130 when interrupted.\n";
+}
+
+std::string VersionText() { return std::string("quillet ") + QUILLET_VERSION + "\n"; }
+
+unsigned UsableCpus() {
+  cpu_set_t Set;
+  if (::sched_getaffinity(0, sizeof Set, &Set) == 0) {
+    const int N = CPU_COUNT(&Set);
+    if (N > 0) return static_cast<unsigned>(N);
+  }
+  return 1;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The command line's options. They are recognised only when the first non-empty argument
+// is one of --folder, --help, -h, --version; any other first argument is a JAR path, as it
+// always was (a JAR named like an option is reached as ./--folder).
+#include <string>
+#include <vector>
+
+struct TFolderOptions {
+  std::string Folder;
+  bool Recursive = false;
+  bool Replace = false;
+  bool DryRun = false;
+  bool Quiet = false;
+  unsigned Jobs = 0;   // 0: one per CPU the process may use
+  std::string Report;  // "" : none
+};
+
+enum class TOptionCommand { ocJarPath, ocFolder, ocHelp, ocVersion, ocBad };
+
+struct TParsedOptions {
+  TOptionCommand Command = TOptionCommand::ocJarPath;
+  TFolderOptions Options;
+  std::string Error;  // ocBad: one line naming the option
+};
+
+// Args: the arguments after the program's name.
+TParsedOptions ParseOptions(const std::vector<std::string>& Args);
+
+// The texts of --help, of the usage after an error, and of --version (in English).
+std::string HelpText();
+std::string UsageText();
+std::string VersionText();  // "quillet <version>\n"
+
+// The CPUs this process may run on (at least 1).
+unsigned UsableCpus();

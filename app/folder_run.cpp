@@ -1,0 +1,215 @@
+#include "app/folder_run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "app/csv_report.h"
+#include "app/error_report.h"
+#include "app/interface_texts.h"
+#include "app/jad_maker.h"
+#include "app/manifest_main_section.h"
+#include "app/progress_line.h"
+#include "app/scratch_folder.h"
+#include "archive/ZipCask.h"
+
+namespace {
+
+// MIDP's required attributes, in the report's order of the missing column.
+const char* const kRequired[] = {"MIDlet-Name", "MIDlet-Version", "MIDlet-Vendor", "MIDlet-1",
+                                 "MicroEdition-Profile", "MicroEdition-Configuration"};
+
+const char* StateName(TJarState State) {
+  switch (State) {
+    case TJarState::jsWritten: return "written";
+    case TJarState::jsWouldWrite: return "would-write";
+    case TJarState::jsSkipped: return "skipped";
+    case TJarState::jsFailed: break;
+  }
+  return "failed";
+}
+
+struct TColumns {
+  std::string Path, JarBytes, JadPath, Name, Vendor, Version, Midlet1, Profile, Configuration, Missing, Message;
+};
+
+TJarRow Row(TJarState State, const TColumns& C) {
+  TJarRow Out;
+  Out.State = State;
+  Out.Report = CsvRow({C.Path, StateName(State), C.JarBytes, C.JadPath, C.Name, C.Vendor, C.Version, C.Midlet1,
+                       C.Profile, C.Configuration, C.Missing, C.Message});
+  if (State == TJarState::jsFailed) Out.Failure = VisibleText(C.Path) + ": " + VisibleText(C.Message);
+  return Out;
+}
+
+// Blanks at both ends go, as a reader of the catalogue expects them gone.
+std::string Trimmed(const std::string& V) {
+  const size_t B = V.find_first_not_of(" \t");
+  if (B == std::string::npos) return "";
+  return V.substr(B, V.find_last_not_of(" \t") - B + 1);
+}
+
+// The JAD's text is the manifest's main section with its folded lines joined.
+void FillAttributes(const std::string& Jad, TColumns& C) {
+  std::vector<TMainAttribute> Attributes = ParseMainAttributes(Jad);
+  for (TMainAttribute& A : Attributes) A.Value = Trimmed(A.Value);
+  const auto Value = [&Attributes](const char* Name) {
+    const std::string* V = FindMainAttribute(Attributes, Name);
+    return V ? *V : std::string();
+  };
+  C.Name = Value("MIDlet-Name");
+  C.Vendor = Value("MIDlet-Vendor");
+  C.Version = Value("MIDlet-Version");
+  C.Midlet1 = Value("MIDlet-1");
+  C.Profile = Value("MicroEdition-Profile");
+  C.Configuration = Value("MicroEdition-Configuration");
+  for (const char* Name : kRequired) {
+    const std::string* V = FindMainAttribute(Attributes, Name);
+    if (!V || V->empty()) C.Missing += (C.Missing.empty() ? "" : " ") + std::string(Name);
+  }
+}
+
+}  // namespace
+
+std::string FolderReportHeader() {
+  return "path,outcome,jar_bytes,jad_path,midlet_name,midlet_vendor,midlet_version,midlet_1,profile,configuration,"
+         "missing,message\r\n";
+}
+
+TJarRow MapOutcome(const TFoundJar& Jar, const TJadOutcome& Outcome, const TStepContext& Context) {
+  TColumns C;
+  C.Path = Jar.Path;
+  C.JadPath = Outcome.JadPath;
+  const int64_t Bytes = Outcome.JarBytes >= 0 ? Outcome.JarBytes : Context.JarBytes;
+  if (Bytes >= 0) C.JarBytes = std::to_string(Bytes);
+  switch (Outcome.Kind) {
+    case TJadOutcomeKind::jkWritten:
+      FillAttributes(Outcome.Jad, C);
+      return Row(Context.DryRun ? TJarState::jsWouldWrite : TJarState::jsWritten, C);
+    case TJadOutcomeKind::jkExists:
+      return Row(TJarState::jsSkipped, C);
+    case TJadOutcomeKind::jkCopyFailed: {
+      // The single-JAR mode's text, with what it does not say.
+      const std::string Reason =
+          Context.PasswordAsked ? "the manifest is password-protected; the folder mode asks for no password"
+                                : Outcome.Reason;
+      C.Message = ErrorText + (Reason.empty() ? "" : " (" + Reason + ")");
+      return Row(TJarState::jsFailed, C);
+    }
+    case TJadOutcomeKind::jkError:
+      break;
+  }
+  C.Message = ErrorReportText(Outcome.Message);
+  if (Context.PasswordAsked) C.Message += " (the manifest is password-protected)";
+  return Row(TJarState::jsFailed, C);
+}
+
+TJarRow ProblemRow(const TFoundJar& Jar) {
+  TColumns C;
+  C.Path = Jar.Path;
+  C.Message = Jar.Problem;
+  return Row(TJarState::jsFailed, C);
+}
+
+struct TFolderRun::TWorker {
+  TWorker() : Scratch(ScratchRoots()) {
+    ConfigureZipCask(Cask);
+    // The scratch copy lives for a moment on a private folder: syncing it to the disk
+    // buys nothing and costs most of a JAR's time off a memory file system.
+    Cask.Options().FlushBuffers = false;
+    Cask.Options().SetAttributes = false;  // nor does it need the item's attributes
+    // No one to ask in this mode: an encrypted manifest is skipped and reported.
+    Cask.OnPassword = [this](TComponent*, const std::string&, std::string&, bool& Skip) {
+      PasswordAsked = true;
+      Skip = true;
+    };
+  }
+  TZipCask Cask{nullptr};
+  TScratchFolder Scratch;
+  bool PasswordAsked = false;
+};
+
+TFolderRun::TFolderRun(const std::vector<TFoundJar>& Jars, const TRunSettings& Settings, TJadStepFunction Step)
+    : Jars_(Jars), Settings_(Settings), Step_(Step ? std::move(Step) : TJadStepFunction(MakeJadStep)) {
+  Rows_.resize(Jars.size());
+  Ready_.assign(Jars.size(), 0);
+  const size_t N = std::max<size_t>(1, std::min<size_t>(Settings.Jobs ? Settings.Jobs : 1, Jars.size()));
+  for (size_t I = 0; I < N; ++I) Workers_.push_back(std::make_unique<TWorker>());
+}
+
+TFolderRun::~TFolderRun() {
+  Stop();
+  Join();
+}
+
+void TFolderRun::Start(std::function<void()> OnFinished) {
+  OnFinished_ = std::move(OnFinished);
+  Running_ = static_cast<unsigned>(Workers_.size());
+  for (auto& W : Workers_) Threads_.emplace_back([this, &W] { Work(*W); });
+}
+
+void TFolderRun::Join() {
+  for (std::thread& T : Threads_)
+    if (T.joinable()) T.join();
+  Threads_.clear();
+}
+
+const std::string& TFolderRun::Current() const {
+  static const std::string None;
+  const size_t I = Current_.load();
+  return I < Jars_.size() ? Jars_[I].Path : None;
+}
+
+void TFolderRun::Work(TWorker& W) {
+  while (!Stopped_) {
+    const size_t I = Next_++;
+    if (I >= Jars_.size()) break;
+    Current_ = I;
+    const TFoundJar& Jar = Jars_[I];
+    TJarRow Result;
+    if (!Jar.Problem.empty()) {
+      Result = ProblemRow(Jar);
+    } else {
+      TJadRequest Request;
+      Request.JarPath = Jar.Path;
+      Request.Replace = Settings_.Replace;
+      Request.DryRun = Settings_.DryRun;
+      TStepContext Context;
+      Context.DryRun = Settings_.DryRun;
+      W.PasswordAsked = false;
+      TJadOutcome Outcome;
+      try {
+        Outcome = Step_(W.Cask, W.Scratch, Request);
+      } catch (const std::exception& Error) {  // the step raises nothing of a JAR's own
+        Outcome.Kind = TJadOutcomeKind::jkError;
+        Outcome.Message = Error.what();
+      }
+      Context.PasswordAsked = W.PasswordAsked;
+      struct stat St;
+      if (Outcome.Kind == TJadOutcomeKind::jkExists && ::stat(Jar.Path.c_str(), &St) == 0)
+        Context.JarBytes = static_cast<int64_t>(St.st_size);
+      Result = MapOutcome(Jar, Outcome, Context);
+    }
+    {
+      std::lock_guard<std::mutex> Guard(Lock_);
+      Rows_[I] = std::move(Result);
+      Ready_[I] = 1;
+    }
+    ++Done_;
+  }
+  if (--Running_ == 0 && OnFinished_) OnFinished_();
+}
+
+void TFolderRun::TakeRows(const std::function<void(TJarRow&)>& Each) {
+  for (;;) {
+    TJarRow Row;
+    {
+      std::lock_guard<std::mutex> Guard(Lock_);
+      if (Taken_ >= Rows_.size() || !Ready_[Taken_]) return;
+      Row = std::move(Rows_[Taken_]);
+      Rows_[Taken_] = TJarRow();
+      ++Taken_;
+    }
+    Each(Row);
+  }
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The folder mode's run: N workers, each with its own archive component and scratch
+// folder, make the JADs of a JAR list; the results come back in list order whatever N.
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/folder_walk.h"
+#include "app/jad_step.h"
+
+// The report's header row, as one CSV line.
+std::string FolderReportHeader();
+
+enum class TJarState { jsWritten, jsWouldWrite, jsSkipped, jsFailed };
+
+struct TJarRow {
+  TJarState State = TJarState::jsFailed;
+  std::string Report;   // the report's row (CSV, CR LF)
+  std::string Failure;  // jsFailed: "path: message"
+};
+
+// What the worker knows besides the outcome.
+struct TStepContext {
+  bool DryRun = false;
+  bool PasswordAsked = false;  // the manifest asked for a password (never answered here)
+  int64_t JarBytes = -1;       // the JAR's size when the outcome has none (a skip)
+};
+
+// The folder mode's mapping of one JAR's outcome to its row.
+TJarRow MapOutcome(const TFoundJar& Jar, const TJadOutcome& Outcome, const TStepContext& Context);
+// The row of a JAR the walk could not hand to the step (TFoundJar::Problem).
+TJarRow ProblemRow(const TFoundJar& Jar);
+
+using TJadStepFunction = std::function<TJadOutcome(TZCBaseArchiver&, TScratchFolder&, const TJadRequest&)>;
+
+struct TRunSettings {
+  bool Replace = false;
+  bool DryRun = false;
+  unsigned Jobs = 1;
+};
+
+class TFolderRun {
+public:
+  // Makes the workers' components and scratch folders (raises Exception when a scratch
+  // folder cannot be made); Step is MakeJadStep unless a test gives another.
+  TFolderRun(const std::vector<TFoundJar>& Jars, const TRunSettings& Settings, TJadStepFunction Step = {});
+  ~TFolderRun();  // joins the workers; the scratch folders go
+  TFolderRun(const TFolderRun&) = delete;
+  TFolderRun& operator=(const TFolderRun&) = delete;
+
+  // OnFinished (if set) is called by the last worker as it ends, on its thread.
+  void Start(std::function<void()> OnFinished = {});
+  // No JAR is handed out any more; the JADs under way are finished.
+  void Stop() { Stopped_ = true; }
+  bool Finished() const { return Running_.load() == 0; }
+  void Join();
+
+  size_t Done() const { return Done_.load(); }
+  // The JAR most recently handed out (for the progress line).
+  const std::string& Current() const;
+  // Hands the rows finished in list order since the last call to Each, then drops them.
+  void TakeRows(const std::function<void(TJarRow&)>& Each);
+
+private:
+  struct TWorker;
+  void Work(TWorker& Worker);
+
+  const std::vector<TFoundJar>& Jars_;
+  const TRunSettings Settings_;
+  TJadStepFunction Step_;
+  std::function<void()> OnFinished_;
+  std::vector<std::unique_ptr<TWorker>> Workers_;
+  std::vector<std::thread> Threads_;
+
+  std::atomic<size_t> Next_{0}, Done_{0}, Current_{0};
+  std::atomic<unsigned> Running_{0};
+  std::atomic<bool> Stopped_{false};
+
+  std::mutex Lock_;  // guards Rows_, Ready_ and Taken_
+  std::vector<TJarRow> Rows_;
+  std::vector<char> Ready_;
+  size_t Taken_ = 0;
+};

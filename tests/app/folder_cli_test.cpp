@@ -1,0 +1,602 @@
+// End to end: <build>/quillet --folder on trees of crafted JARs (the ZIP builder) and of
+// JARs made at test time by the JDK's jar tool, Info-ZIP's zip and Python's zipfile.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/FileServices.h"
+#include "support/TempDir.h"
+#include "support/ZipBuilder.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string Quillet = std::string(QUILLET_BINARY_DIR) + "/quillet";
+
+struct TRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// A run of quillet without a window system, in Cwd, with Extra ("NAME=value") in its
+// environment; killed after a minute (an alarm survives exec), so no test hangs.
+class TChild {
+public:
+  TChild(const std::vector<std::string>& Args, const std::string& Cwd = "", const std::vector<std::string>& Extra = {}) {
+    std::vector<std::string> Env;
+    for (char** E = environ; *E; ++E) {
+      const std::string V = *E;
+      bool Drop = false;
+      for (const char* Name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}) Drop |= V.rfind(Name, 0) == 0;
+      for (const std::string& X : Extra) Drop |= V.rfind(X.substr(0, X.find('=') + 1), 0) == 0;
+      if (!Drop) Env.push_back(V);
+    }
+    Env.insert(Env.end(), Extra.begin(), Extra.end());
+    int Out[2], Err[2];
+    if (::pipe(Out) != 0 || ::pipe(Err) != 0) throw std::runtime_error("pipe");
+    Pid_ = ::fork();
+    if (Pid_ == 0) {
+      const int Null = ::open("/dev/null", O_RDONLY);
+      ::dup2(Null, 0);
+      ::dup2(Out[1], 1);
+      ::dup2(Err[1], 2);
+      if (!Cwd.empty() && ::chdir(Cwd.c_str()) != 0) ::_exit(126);
+      std::vector<char*> Argv{const_cast<char*>(Quillet.c_str())}, Envp;
+      for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+      Argv.push_back(nullptr);
+      for (const std::string& E : Env) Envp.push_back(const_cast<char*>(E.c_str()));
+      Envp.push_back(nullptr);
+      ::alarm(60);
+      ::execve(Argv[0], Argv.data(), Envp.data());
+      ::_exit(127);
+    }
+    ::close(Out[1]);
+    ::close(Err[1]);
+    Out_ = Out[0];
+    Err_ = Err[0];
+  }
+  pid_t Pid() const { return Pid_; }
+  TRun Finish() {
+    TRun R;
+    // Standard output is small (help, version): read it after standard error.
+    R.Err = ReadAll(Err_);
+    R.Out = ReadAll(Out_);
+    ::close(Err_);
+    ::close(Out_);
+    int Status = 0;
+    while (::waitpid(Pid_, &Status, 0) < 0 && errno == EINTR) {
+    }
+    R.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+    return R;
+  }
+
+private:
+  static std::string ReadAll(int Fd) {
+    std::string S;
+    char Buf[65536];
+    for (;;) {
+      const ssize_t N = ::read(Fd, Buf, sizeof Buf);
+      if (N < 0 && errno == EINTR) continue;
+      if (N <= 0) return S;
+      S.append(Buf, static_cast<size_t>(N));
+    }
+  }
+  pid_t Pid_ = -1;
+  int Out_ = -1, Err_ = -1;
+};
+
+TRun RunQuillet(const std::vector<std::string>& Args, const std::string& Cwd = "", const std::vector<std::string>& Extra = {}) {
+  return TChild(Args, Cwd, Extra).Finish();
+}
+
+void Tool(const std::string& Folder, const std::string& Command) {
+  const std::string Line = "cd '" + Folder + "' && (" + Command + ") >/dev/null 2>&1";
+  ASSERT_EQ(std::system(Line.c_str()), 0) << Command;
+}
+
+// Every file below Root (relative paths, links not followed), sorted.
+std::vector<std::string> Files(const std::string& Root, const std::string& Below = "") {
+  std::vector<std::string> Out;
+  std::vector<TFolderEntry> Entries;
+  ListFolder(Root + "/" + Below, Entries);
+  for (const TFolderEntry& E : Entries) {
+    if (E.Name == "." || E.Name == "..") continue;
+    const std::string Rel = Below.empty() ? E.Name : Below + "/" + E.Name;
+    if (E.IsDir) {
+      for (std::string& F : Files(Root, Rel)) Out.push_back(std::move(F));
+    } else {
+      Out.push_back(Rel);
+    }
+  }
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+std::vector<std::string> Jads(const std::string& Root) {
+  std::vector<std::string> Out;
+  for (const std::string& F : Files(Root))
+    if (F.size() > 4 && F.compare(F.size() - 4, 4, ".jad") == 0) Out.push_back(F);
+  return Out;
+}
+
+size_t Count(const std::string& Text, const std::string& Part) {
+  size_t N = 0;
+  for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
+  return N;
+}
+
+const std::string Hello =
+    "Manifest-Version: 1.0\r\nMIDlet-1: Hello, /icon.png, HelloMidlet\r\nMIDlet-Name: Hello\r\n"
+    "MIDlet-Vendor: Quillet\r\nMIDlet-Version: 1.0\r\nMicroEdition-Profile: MIDP-2.0\r\n"
+    "MicroEdition-Configuration: CLDC-1.1\r\n";
+
+void CraftedJar(const std::string& Path, const std::string& Manifest, bool Descriptor = true) {
+  ForceDirectories(Path.substr(0, Path.rfind('/')));
+  ZipBuilder B;
+  ZipEntry& Folder = B.Add("META-INF/", "").Directory();
+  ZipEntry& M = B.Add("META-INF/MANIFEST.MF", Manifest);
+  B.Add("a/Main.class", std::string(3000, 'c')).Deflate();
+  if (Descriptor) {
+    Folder.Deflate().DataDescriptor();
+    M.Deflate().DataDescriptor();
+  }
+  B.BuildTo(Path);
+}
+
+// Parses the CSV back with Python's csv module: rows of fields, bytes as they were.
+std::vector<std::vector<std::string>> ParseCsv(const TTempDir& Dir, const std::string& Csv) {
+  Dir.Write("read_report.py",
+            "import csv,sys\n"
+            "with open(sys.argv[1], newline='', encoding='utf-8', errors='surrogateescape') as f:\n"
+            "    rows = list(csv.reader(f, strict=True))\n"
+            "out = '\\x1e'.join('\\x1f'.join(r) for r in rows)\n"
+            "sys.stdout.buffer.write(out.encode('utf-8', 'surrogateescape'))\n");
+  const std::string Out = Dir.File("csv.out");
+  Tool(Dir.Path(), "python3 read_report.py '" + Csv + "' > '" + Out + "'");
+  std::vector<std::vector<std::string>> Rows(1);
+  Rows.back().emplace_back();
+  for (char C : ReadWholeFile(Out)) {
+    if (C == '\x1e') {
+      Rows.emplace_back();
+      Rows.back().emplace_back();
+    } else if (C == '\x1f') {
+      Rows.back().emplace_back();
+    } else {
+      Rows.back().back() += C;
+    }
+  }
+  return Rows;
+}
+
+class FolderMode : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(FileExists(Quillet)) << Quillet; }
+  TTempDir Dir;
+};
+
+// ---------------------------------------------------------------- the JADs themselves
+
+TEST_F(FolderMode, JadsAreByteForByteThoseOfTheSingleJarModeForAnyJobs) {
+  const std::string T = Dir.MakeDir("tree");
+  CraftedJar(T + "/crafted.jar", Hello);
+  CraftedJar(T + "/STORED.JAR", "Manifest-Version: 1.0\nMIDlet-Name: Bare LF\n", false);
+  CraftedJar(T + "/sub/folded.jar",
+             "Manifest-Version: 1.0\r\nMIDlet-1: A very long application name, /icons/icon.png, com.example.game.pac\r\n"
+             " kage.MainMidlet\r\n\r\nName: a/Main.class\r\nSHA1-Digest: xyz\r\n");
+  CraftedJar(T + "/sub/deep/er/nul.jar", std::string("MIDlet-Name: N\r\n\0after", 22));
+  Dir.Write("src/META-INF/MANIFEST.MF", Hello + "MIDlet-Jar-Size: 12\r\n");
+  Dir.Write("src/a/B.class", std::string(5000, 'b'));
+  Dir.Write("plain.mf", "MIDlet-Name: From jar\nMIDlet-Permissions: javax.microedition.io.Connector.http,javax.microedition.io.Connector.socket\n");
+  Tool(Dir.Path(), "jar cfm tree/sub/jdk.jar plain.mf -C src a");
+  Tool(Dir.File("src"), "zip -q -X -r ../tree/sub/info-zip.jar META-INF a");
+  Dir.Write("py.py",
+            "import zipfile\nz=zipfile.ZipFile('tree/deep/py.jar','w',zipfile.ZIP_DEFLATED)\n"
+            "z.writestr('meta-inf/manifest.mf','MIDlet-Name: Py\\nMIDlet-Vendor: P\\n')\nz.close()\n");
+  Dir.MakeDir("tree/deep");
+  Tool(Dir.Path(), "python3 py.py");
+  Tool(Dir.Path(), "cp -a tree single");
+
+  // The single-JAR mode's JADs in the copy.
+  std::vector<std::string> JarFiles;
+  for (const std::string& F : Files(Dir.File("single")))
+    if (F.size() > 3 && (F.substr(F.size() - 3) == "jar" || F.substr(F.size() - 3) == "JAR")) JarFiles.push_back(F);
+  ASSERT_EQ(JarFiles.size(), 7u);
+  for (const std::string& F : JarFiles) ASSERT_EQ(RunQuillet({Dir.File("single/" + F)}).Status, 0) << F;
+
+  for (const char* Jobs : {"1", "8"}) {
+    for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
+    const TRun R = RunQuillet({"--folder", T, "--recursive", "--jobs", Jobs});
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_NE(R.Err.find("7 JADs written, 0 skipped (JAD exists), 0 failed in "), std::string::npos) << R.Err;
+    ASSERT_EQ(Jads(T), Jads(Dir.File("single"))) << Jobs;
+    for (const std::string& J : Jads(T))
+      EXPECT_EQ(ReadWholeFile(T + "/" + J), ReadWholeFile(Dir.File("single/" + J))) << J << " jobs " << Jobs;
+  }
+  // One literal, so the comparison above cannot agree on a wrong JAD.
+  EXPECT_EQ(ReadWholeFile(T + "/deep/py.jad"),
+            "MIDlet-Name: Py\r\nMIDlet-Vendor: P\r\nMIDlet-Jar-Size: " + std::to_string(FileSize(T + "/deep/py.jar")) +
+                "\r\nMIDlet-Jar-URL: py.jar\r\n");
+}
+
+TEST_F(FolderMode, SkipsExistingJadsUnlessReplacing) {
+  CraftedJar(Dir.File("a.jar"), Hello);
+  CraftedJar(Dir.File("b.jar"), Hello);
+  Dir.Write("a.jad", "old");
+  TRun R = RunQuillet({"--folder", Dir.Path(), "--report", Dir.File("r.csv")});
+  EXPECT_EQ(R.Status, 0) << R.Err;  // a skip is no failure
+  EXPECT_NE(R.Err.find("1 JADs written, 1 skipped (JAD exists), 0 failed"), std::string::npos) << R.Err;
+  EXPECT_EQ(Dir.Read("a.jad"), "old");
+  const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
+  std::map<std::string, std::string> Outcome;
+  for (size_t I = 1; I < Rows.size(); ++I) Outcome[Rows[I][0].substr(Rows[I][0].rfind('/') + 1)] = Rows[I][1];
+  EXPECT_EQ(Outcome, (std::map<std::string, std::string>{{"a.jar", "skipped"}, {"b.jar", "written"}}));
+
+  R = RunQuillet({"--folder", Dir.Path(), "--replace"});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_NE(R.Err.find("2 JADs written, 0 skipped (JAD exists), 0 failed"), std::string::npos) << R.Err;
+  EXPECT_EQ(Dir.Read("a.jad"), Dir.Read("b.jad").substr(0, Dir.Read("b.jad").find("MIDlet-Jar-URL")) +
+                                   "MIDlet-Jar-URL: a.jar\r\n");
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(FolderMode, EachBadJarIsOneFailureLineAndOneRowAndTheRestIsWritten) {
+  CraftedJar(Dir.File("good.jar"), Hello);
+  {
+    ZipBuilder B;  // the manifest's data damaged: its CRC no longer matches
+    B.Add("META-INF/MANIFEST.MF", Hello).Deflate().EditCentral([](TCentralHeader& H) { H.Crc32 ^= 1; }).EditLocal(
+        [](TLocalHeader& H) { H.Crc32 ^= 1; });
+    B.BuildTo(Dir.File("damaged.jar"));
+  }
+  Dir.Write("notzip.jar", "this is no archive");
+  {
+    ZipBuilder B;
+    B.Add("a/Main.class", "x");
+    B.BuildTo(Dir.File("nomanifest.jar"));
+  }
+  {
+    ZipBuilder B;
+    B.Add("META-INF/MANIFEST.MF", Hello).Deflate().Encrypt("secret");
+    B.BuildTo(Dir.File("encrypted.jar"));
+  }
+  CraftedJar(Dir.File("ctl\x01name.jar"), Hello);
+  const TRun R = RunQuillet({"--folder", Dir.Path(), "--jobs", "3", "--report", Dir.File("r.csv")});
+  EXPECT_EQ(R.Status, 1) << R.Err;
+  EXPECT_NE(R.Err.find("1 JADs written, 0 skipped (JAD exists), 5 failed in "), std::string::npos) << R.Err;
+  const std::map<std::string, std::string> Expected = {
+      {"damaged.jar", "ZipCask1: Invalid size or check sum of file"},
+      {"notzip.jar", "Invalid archive file"},
+      {"nomanifest.jar", "Непредвиденная ошибка (the JAR holds no manifest)"},
+      {"encrypted.jar", "password-protected"},
+      {"ctl\\x01name.jar", "control character"},
+  };
+  for (const auto& [Name, Part] : Expected) {
+    const std::string Line = Dir.Path() + "/" + Name + ": ";
+    EXPECT_EQ(Count(R.Err, Line), 1u) << Name << "\n" << R.Err;
+    const size_t At = R.Err.find(Line);
+    if (At != std::string::npos) {
+      EXPECT_NE(R.Err.substr(At, R.Err.find('\n', At) - At).find(Part), std::string::npos) << R.Err;
+    }
+  }
+  EXPECT_EQ(Jads(Dir.Path()), std::vector<std::string>{"good.jad"});
+  const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
+  ASSERT_EQ(Rows.size(), 7u);
+  size_t Failed = 0;
+  for (size_t I = 1; I < Rows.size(); ++I) {
+    ASSERT_EQ(Rows[I].size(), 12u);
+    if (Rows[I][1] == "failed") {
+      ++Failed;
+      EXPECT_FALSE(Rows[I][11].empty()) << Rows[I][0];
+    }
+  }
+  EXPECT_EQ(Failed, 5u);
+}
+
+// ---------------------------------------------------------------- the walk
+
+TEST_F(FolderMode, SubFoldersOnlyWithRecursiveAndNeverThroughALink) {
+  CraftedJar(Dir.File("top.jar"), Hello);
+  CraftedJar(Dir.File("sub/inner.jar"), Hello);
+  CraftedJar(Dir.File("sub/deeper/deepest.JAR"), Hello);
+  Dir.MakeDir("folder.jar");                                       // a folder is no JAR
+  ASSERT_EQ(::symlink("..", Dir.File("sub/loop").c_str()), 0);     // a loop
+  ASSERT_EQ(::symlink("sub", Dir.File("linked.jar").c_str()), 0);  // a linked folder named like a JAR
+  ASSERT_EQ(::symlink("top.jar", Dir.File("link.jar").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere.jar", Dir.File("dead.jar").c_str()), 0);
+  CraftedJar(Dir.File("Game.Jar"), Hello);  // mixed case: not taken
+
+  TRun R = RunQuillet({"--folder", Dir.Path()});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(Jads(Dir.Path()), (std::vector<std::string>{"link.jad", "top.jad"}));
+
+  R = RunQuillet({"--folder", Dir.Path() + "/", "--recursive", "--report", Dir.File("r.csv")});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(Jads(Dir.Path()), (std::vector<std::string>{"link.jad", "sub/deeper/deepest.jad", "sub/inner.jad", "top.jad"}));
+  const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
+  ASSERT_EQ(Rows.size(), 5u);  // header + 4: the loop ended, the dead link is left out
+  for (size_t I = 1; I < Rows.size(); ++I) EXPECT_EQ(Rows[I][0].find(Dir.Path() + "/"), 0u) << Rows[I][0];
+  EXPECT_EQ(::access(Dir.File("nowhere.jar").c_str(), F_OK), -1);  // nothing made through the link
+}
+
+// Folders below Fd, one per level, until the path is longer than PATH_MAX.
+void RemoveBelow(int Fd) {
+  std::vector<TFolderEntry> Names;
+  ListFolder("/proc/self/fd/" + std::to_string(Fd), Names);
+  for (const TFolderEntry& E : Names) {
+    if (E.Name == "." || E.Name == "..") continue;
+    if (E.IsDir) {
+      const int C = ::openat(Fd, E.Name.c_str(), O_RDONLY | O_DIRECTORY);
+      RemoveBelow(C);
+      ::close(C);
+      ::unlinkat(Fd, E.Name.c_str(), AT_REMOVEDIR);
+    } else {
+      ::unlinkat(Fd, E.Name.c_str(), 0);
+    }
+  }
+}
+
+TEST_F(FolderMode, AJarDeeperThanPathMaxIsReportedNotSkipped) {
+  CraftedJar(Dir.File("a.jar"), Hello);
+  const std::string Level(200, 'd');
+  int Fd = ::open(Dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  for (int I = 0; I < 25; ++I) {  // 25 x 201 bytes: past 4096
+    ASSERT_EQ(::mkdirat(Fd, Level.c_str(), 0755), 0);
+    const int Next = ::openat(Fd, Level.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(Fd);
+    Fd = Next;
+  }
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", Hello);
+  const ZipBytes Bytes = B.Build();
+  const int J = ::openat(Fd, "deep.jar", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::write(J, Bytes.data(), Bytes.size()), static_cast<ssize_t>(Bytes.size()));
+  ::close(J);
+  ::close(Fd);
+
+  const TRun R = RunQuillet({"--folder", Dir.Path(), "--recursive"});
+  EXPECT_EQ(R.Status, 1) << R.Err;
+  EXPECT_NE(R.Err.find("1 JADs written, 0 skipped (JAD exists), 1 failed"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("/deep.jar: the path is longer than the system allows"), std::string::npos) << R.Err;
+
+  const int Root = ::open(Dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  RemoveBelow(Root);  // TTempDir's removal works on paths
+  ::close(Root);
+}
+
+// ---------------------------------------------------------------- the report
+
+TEST_F(FolderMode, ReportColumnsFromTheManifestsMainSection) {
+  const std::string T = Dir.MakeDir("we,ird \"folder\"");
+  CraftedJar(T + "/folded.jar",
+             "Manifest-Version: 1.0\r\nMIDlet-1: Game, /icon.png, com.example.ga\r\n me.Main\r\nMIDlet-Name: Game\r\n"
+             "MIDlet-Vendor: Studio\r\nMIDlet-Version: 1.2.0\r\nMicroEdition-Profile: MIDP-2.0\r\n"
+             "MicroEdition-Configuration: CLDC-1.1\r\n\r\nName: x\r\nMIDlet-Name: Not this\r\n");
+  CraftedJar(T + "/lower.jar", "midlet-name:   Lower   \nmicroedition-profile: MIDP-1.0\n");
+  CraftedJar(T + "/cp1251.jar", "MIDlet-Name: \xC8\xE3\xF0\xE0\r\nMIDlet-Vendor: \"Q\", Ltd\r\n");
+  CraftedJar(T + "/utf8.jar", "MIDlet-Name: Игра\r\nMIDlet-Vendor: Студия\r\n");
+  const TRun R = RunQuillet({"--folder", T, "--jobs", "2", "--report", Dir.File("r.csv")});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+
+  const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
+  ASSERT_EQ(Rows.size(), 5u);
+  EXPECT_EQ(Rows[0], (std::vector<std::string>{"path", "outcome", "jar_bytes", "jad_path", "midlet_name",
+                                               "midlet_vendor", "midlet_version", "midlet_1", "profile",
+                                               "configuration", "missing", "message"}));
+  std::map<std::string, std::vector<std::string>> By;
+  for (size_t I = 1; I < Rows.size(); ++I) {
+    ASSERT_EQ(Rows[I].size(), 12u);
+    By[Rows[I][0].substr(T.size() + 1)] = Rows[I];
+  }
+  const auto& F = By["folded.jar"];
+  EXPECT_EQ(F[0], T + "/folded.jar");
+  EXPECT_EQ(F[1], "written");
+  EXPECT_EQ(F[2], std::to_string(FileSize(T + "/folded.jar")));
+  EXPECT_EQ(F[3], T + "/folded.jad");
+  EXPECT_EQ(std::vector<std::string>(F.begin() + 4, F.end()),
+            (std::vector<std::string>{"Game", "Studio", "1.2.0", "Game, /icon.png, com.example.game.Main", "MIDP-2.0",
+                                      "CLDC-1.1", "", ""}));
+  EXPECT_EQ(std::vector<std::string>(By["lower.jar"].begin() + 4, By["lower.jar"].end()),
+            (std::vector<std::string>{"Lower", "", "", "", "MIDP-1.0", "",
+                                      "MIDlet-Version MIDlet-Vendor MIDlet-1 MicroEdition-Configuration", ""}));
+  EXPECT_EQ(By["cp1251.jar"][4], "\xC8\xE3\xF0\xE0");  // bytes as they are
+  EXPECT_EQ(By["cp1251.jar"][5], "\"Q\", Ltd");
+  EXPECT_EQ(By["utf8.jar"][4], "Игра");
+  EXPECT_EQ(By["utf8.jar"][5], "Студия");
+  // No temporary file is left beside it.
+  EXPECT_EQ(Files(Dir.Path()).size(), Files(T).size() + 3);  // r.csv, read_report.py, csv.out
+}
+
+TEST_F(FolderMode, DryRunWritesNoJadButFillsTheReport) {
+  CraftedJar(Dir.File("t/a.jar"), Hello);
+  CraftedJar(Dir.File("t/b.jar"), Hello);
+  Dir.Write("t/b.jad", "old");
+  const TRun R = RunQuillet({"--folder", Dir.File("t"), "--dry-run", "--report", Dir.File("r.csv")});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_NE(R.Err.find("1 JADs would be written, 1 skipped (JAD exists), 0 failed"), std::string::npos) << R.Err;
+  EXPECT_EQ(Jads(Dir.File("t")), std::vector<std::string>{"b.jad"});
+  EXPECT_EQ(Dir.Read("t/b.jad"), "old");
+  const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
+  ASSERT_EQ(Rows.size(), 3u);
+  const bool AFirst = Rows[1][0] == Dir.File("t/a.jar");  // the file system's order
+  const auto& A = Rows[AFirst ? 1 : 2];
+  const auto& B = Rows[AFirst ? 2 : 1];
+  EXPECT_EQ(A[1], "would-write");
+  EXPECT_EQ(A[4], "Hello");
+  EXPECT_EQ(B[1], "skipped");
+  // With --replace every JAR is read, still nothing written.
+  EXPECT_EQ(RunQuillet({"--folder", Dir.File("t"), "--dry-run", "--replace"}).Status, 0);
+  EXPECT_EQ(Dir.Read("t/b.jad"), "old");
+  EXPECT_EQ(Jads(Dir.File("t")), std::vector<std::string>{"b.jad"});
+}
+
+// ---------------------------------------------------------------- the command line
+
+TEST_F(FolderMode, OptionsAndExitStatuses) {
+  CraftedJar(Dir.File("d/a.jar"), Hello);
+  CraftedJar(Dir.File("--folder"), Hello);
+  const std::string D = Dir.File("d");
+  struct TCase {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Err;  // a part of standard error
+  };
+  const TCase Cases[] = {
+      {{"--folder"}, 2, "quillet: option --folder needs a folder (DIR)\nusage: quillet --folder DIR"},
+      {{"--folder", D, "--bogus"}, 2, "quillet: unknown option --bogus\nusage:"},
+      {{"--folder", D, "--jobs", "0"}, 2, "--jobs takes a whole number from 1 to 1024, not \"0\""},
+      {{"--folder", D, "--jobs", "x"}, 2, "not \"x\""},
+      {{"--folder", Dir.File("none")}, 2, "none: no such folder"},
+      {{"--folder", Dir.File("d/a.jar")}, 2, "no such folder"},
+      {{"--folder", D, "--report", Dir.File("no/such/r.csv")}, 2, "Cannot create the report"},
+      {{"--folder", D, "--quiet"}, 0, ""},
+      {{"./--folder"}, 0, ""},  // a JAR named like the option, as before
+      {{"d/a.jar"}, 0, ""},     // a JAR path as before
+      {{"--jobs"}, 2, "--jobs: no such file"},  // not an option first: a JAR path
+  };
+  for (const TCase& C : Cases) {
+    const TRun R = RunQuillet(C.Args, Dir.Path());
+    EXPECT_EQ(R.Status, C.Status) << ::testing::PrintToString(C.Args) << "\n" << R.Err;
+    if (C.Err.empty())
+      EXPECT_EQ(R.Err, "") << ::testing::PrintToString(C.Args);
+    else
+      EXPECT_NE(R.Err.find(C.Err), std::string::npos) << ::testing::PrintToString(C.Args) << "\n" << R.Err;
+  }
+  EXPECT_TRUE(FileExists(Dir.File("--fo.jad")));
+
+  TRun R = RunQuillet({"--version"});
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Out, "quillet " QUILLET_VERSION "\n");
+  for (const char* Help : {"--help", "-h"}) {
+    R = RunQuillet({Help});
+    EXPECT_EQ(R.Status, 0);
+    EXPECT_NE(R.Out.find("usage: quillet --folder DIR [--recursive] [--replace] [--jobs N] [--report FILE.csv] "
+                         "[--dry-run] [--quiet]"),
+              std::string::npos)
+        << R.Out;
+    EXPECT_NE(R.Out.find("./--folder"), std::string::npos);
+  }
+  // Quiet hides all but the failures; no progress off a terminal.
+  Dir.Write("d/bad.jar", "no archive");
+  R = RunQuillet({"--folder", D, "--quiet", "--replace"});
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_EQ(R.Err, D + "/bad.jar: Invalid archive file. - Native error: 00035.\n");
+  R = RunQuillet({"--folder", D, "--replace"});
+  EXPECT_EQ(R.Err.find('\r'), std::string::npos) << "a progress line off a terminal";
+  // A display changes nothing: the mode never touches it.
+  const TRun WithDisplay = RunQuillet({"--folder", D, "--replace"}, "", {"DISPLAY=:4242"});
+  EXPECT_EQ(WithDisplay.Status, 1);
+  EXPECT_EQ(WithDisplay.Err.substr(WithDisplay.Err.find('\n')), R.Err.substr(R.Err.find('\n')));
+}
+
+// On a terminal (standard error a pty of the test's): the progress line, drawn over
+// itself with CR and erase-to-end, gone before the summary; none with --quiet.
+std::string OnTerminal(const std::vector<std::string>& Args) {
+  int Master = -1;
+  winsize Size{};
+  Size.ws_col = 80;
+  Size.ws_row = 24;
+  const pid_t Pid = ::forkpty(&Master, nullptr, nullptr, &Size);
+  if (Pid == 0) {
+    std::vector<char*> Argv{const_cast<char*>(Quillet.c_str())};
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    ::unsetenv("DISPLAY");
+    ::alarm(60);
+    ::execv(Argv[0], Argv.data());
+    ::_exit(127);
+  }
+  std::string Screen;
+  char Buf[4096];
+  for (;;) {
+    pollfd P{Master, POLLIN, 0};
+    if (::poll(&P, 1, 60000) <= 0) break;
+    const ssize_t N = ::read(Master, Buf, sizeof Buf);
+    if (N <= 0) break;  // EIO once the child is gone
+    Screen.append(Buf, static_cast<size_t>(N));
+  }
+  ::close(Master);
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  return Screen;
+}
+
+TEST_F(FolderMode, ProgressLineOnlyOnATerminal) {
+  for (int I = 0; I < 300; ++I) CraftedJar(Dir.File("t/f" + std::to_string(I % 5) + "/g" + std::to_string(I) + ".jar"), Hello);
+  const std::string Screen = OnTerminal({"--folder", Dir.File("t"), "--recursive", "--jobs", "1"});
+  EXPECT_NE(Screen.find("\rListing: "), std::string::npos) << Screen;
+  EXPECT_NE(Screen.find(" JARs found  "), std::string::npos) << Screen;
+  const size_t Summary = Screen.find("300 JADs written, 0 skipped (JAD exists), 0 failed in ");
+  ASSERT_NE(Summary, std::string::npos) << Screen;
+  EXPECT_EQ(Screen.substr(Summary - 4, 4), "\r\x1b[K") << "the line is erased before the summary";
+  for (size_t At = 0; (At = Screen.find('\r', At)) != std::string::npos; ++At) {
+    const size_t End = Screen.find_first_of("\r\n", At + 1);
+    EXPECT_LE(End == std::string::npos ? Screen.size() - At : End - At, 80u) << "wider than the terminal";
+  }
+  const std::string Quiet = OnTerminal({"--folder", Dir.File("t"), "--recursive", "--replace", "--quiet"});
+  EXPECT_EQ(Quiet, "") << Quiet;
+}
+
+// ---------------------------------------------------------------- interrupted
+
+TEST_F(FolderMode, SigintLeavesWholeJadsNoScratchAndNoReport) {
+  const std::string T = Dir.MakeDir("big");
+  ZipBuilder B;
+  B.Add("META-INF/", "").Directory().Deflate().DataDescriptor();
+  B.Add("META-INF/MANIFEST.MF", Hello).Deflate().DataDescriptor();
+  B.Add("a/Main.class", std::string(2000, 'c')).Deflate().DataDescriptor();
+  const ZipBytes Bytes = B.Build();
+  const std::string Jar(Bytes.begin(), Bytes.end());
+  for (int I = 0; I < 20000; ++I) Dir.Write("big/f" + std::to_string(I % 100) + "/g" + std::to_string(I) + ".jar", Jar);
+  TTempDir Runtime;
+
+  TChild C({"--folder", T, "--recursive", "--jobs", "2", "--report", Dir.File("r.csv")}, "",
+           {"XDG_RUNTIME_DIR=" + Runtime.Path()});
+  // After the first JADs, the signal.
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool Seen = false;
+  while (!Seen && std::chrono::steady_clock::now() < Until) {
+    for (int F = 0; F < 100 && !Seen; F += 7) Seen = FileExists(T + "/f" + std::to_string(F) + "/g" + std::to_string(F) + ".jad");
+    if (!Seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(Seen);
+  ::kill(C.Pid(), SIGINT);
+  const TRun R = C.Finish();
+  EXPECT_EQ(R.Status, 130) << R.Err;
+  EXPECT_NE(R.Err.find("(interrupted)"), std::string::npos) << R.Err;
+
+  const std::vector<std::string> Made = Jads(T);
+  EXPECT_GT(Made.size(), 0u);
+  EXPECT_LT(Made.size(), 20000u);
+  for (const std::string& J : Made) {
+    const std::string Name = J.substr(J.find('/') + 1, J.size() - J.find('/') - 5) + ".jar";
+    ASSERT_EQ(ReadWholeFile(T + "/" + J),
+              Hello + "MIDlet-Jar-Size: " + std::to_string(Bytes.size()) + "\r\nMIDlet-Jar-URL: " + Name + "\r\n")
+        << J;
+  }
+  EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});  // no scratch
+  for (const std::string& F : Files(Dir.Path())) EXPECT_EQ(F.find("r.csv"), std::string::npos) << F;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,279 @@
+// The folder mode's pieces without the program: the options, the CSV rows, the mapping
+// of a step's outcome to a row, the run's order against a fake step, the progress line;
+// and the folder page's run against fake hooks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "app/csv_report.h"
+#include "app/folder_batch.h"
+#include "app/folder_options.h"
+#include "app/folder_run.h"
+#include "app/interface_texts.h"
+#include "app/progress_line.h"
+#include "app/scratch_folder.h"
+#include "platform/FileServices.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// ---------------------------------------------------------------- options
+
+TEST(FolderOptions, Table) {
+  struct TCase {
+    std::vector<std::string> Args;
+    TOptionCommand Command;
+    std::string Error;  // a part of it
+  };
+  const TCase Cases[] = {
+      {{"Game.jar"}, TOptionCommand::ocJarPath, ""},
+      {{"./--folder"}, TOptionCommand::ocJarPath, ""},
+      {{"--jobs", "2"}, TOptionCommand::ocJarPath, ""},  // not a first option word: a JAR path
+      {{"", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--help"}, TOptionCommand::ocHelp, ""},
+      {{"-h"}, TOptionCommand::ocHelp, ""},
+      {{"--version"}, TOptionCommand::ocVersion, ""},
+      {{"--folder", "d", "--help"}, TOptionCommand::ocHelp, ""},
+      {{"--folder"}, TOptionCommand::ocBad, "option --folder needs a folder"},
+      {{"--folder", "--recursive"}, TOptionCommand::ocBad, "option --folder needs a folder"},
+      {{"--folder", "d", "--bogus"}, TOptionCommand::ocBad, "unknown option --bogus"},
+      {{"--folder", "d", "--jobs", "0"}, TOptionCommand::ocBad, "--jobs takes a whole number from 1 to 1024, not \"0\""},
+      {{"--folder", "d", "--jobs", "x"}, TOptionCommand::ocBad, "not \"x\""},
+      {{"--folder", "d", "--jobs=1025"}, TOptionCommand::ocBad, "not \"1025\""},
+      {{"--folder", "d", "--jobs"}, TOptionCommand::ocBad, "option --jobs needs"},
+      {{"--folder", "d", "--report"}, TOptionCommand::ocBad, "option --report needs"},
+      {{"--folder", "d", "e"}, TOptionCommand::ocBad, "unexpected argument e"},
+      {{"--folder", "d", "--folder", "e"}, TOptionCommand::ocBad, "given twice"},
+  };
+  for (const TCase& C : Cases) {
+    const TParsedOptions P = ParseOptions(C.Args);
+    EXPECT_EQ(P.Command, C.Command) << ::testing::PrintToString(C.Args);
+    if (!C.Error.empty()) {
+      EXPECT_NE(P.Error.find(C.Error), std::string::npos) << P.Error;
+    }
+  }
+}
+
+TEST(FolderOptions, Values) {
+  const TParsedOptions P = ParseOptions(
+      {"--folder=my dir", "--recursive", "--replace", "--jobs", "8", "--report", "r.csv", "--dry-run", "--quiet"});
+  ASSERT_EQ(P.Command, TOptionCommand::ocFolder) << P.Error;
+  EXPECT_EQ(P.Options.Folder, "my dir");
+  EXPECT_TRUE(P.Options.Recursive && P.Options.Replace && P.Options.DryRun && P.Options.Quiet);
+  EXPECT_EQ(P.Options.Jobs, 8u);
+  EXPECT_EQ(P.Options.Report, "r.csv");
+  const TParsedOptions Plain = ParseOptions({"--folder", "d"});
+  EXPECT_FALSE(Plain.Options.Recursive || Plain.Options.Replace || Plain.Options.DryRun || Plain.Options.Quiet);
+  EXPECT_EQ(Plain.Options.Jobs, 0u);
+}
+
+// ---------------------------------------------------------------- CSV
+
+TEST(Csv, QuotesOnlyWhatNeedsIt) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"lf\n", "\"lf\n\""},
+      {"\xC8\xE3\xF0\xE0", "\xC8\xE3\xF0\xE0"},  // CP1251 bytes pass as they are
+      {" lead and trail ", " lead and trail "},
+  };
+  for (const auto& [In, Out] : Cases) EXPECT_EQ(CsvField(In), Out) << In;
+  EXPECT_EQ(CsvRow({"a", "b,c", ""}), "a,\"b,c\",\r\n");
+}
+
+TEST(Csv, ReportAppearsOnlyWhenCommitted) {
+  TTempDir Dir;
+  const std::string Target = Dir.File("r.csv");
+  {
+    TReportFile R(Target);
+    R.Write("half");
+  }
+  EXPECT_FALSE(std::ifstream(Target).good());
+  {
+    TReportFile R(Target);
+    R.Write("a,b\r\n");
+    R.Commit();
+  }
+  EXPECT_EQ(Dir.Read("r.csv"), "a,b\r\n");
+  EXPECT_THROW(TReportFile(Dir.File("no/such/r.csv")), std::exception);
+}
+
+// ---------------------------------------------------------------- outcome -> row
+
+TJadOutcome Outcome(TJadOutcomeKind Kind) {
+  TJadOutcome O;
+  O.Kind = Kind;
+  O.JadPath = "/c/G.jad";
+  return O;
+}
+
+TEST(MapOutcome, EachKindToItsRow) {
+  SetRussianTexts();
+  const TFoundJar Jar{"/c/G.jar", ""};
+  const std::string Head = "/c/G.jar,";
+
+  TJadOutcome W = Outcome(TJadOutcomeKind::jkWritten);
+  W.JarBytes = 1234;
+  W.Jad = "MIDlet-Name: G  \r\nmidlet-vendor:V, \"Q\"\r\nMIDlet-Version: 1.0\r\nMIDlet-1: G, , g.M\r\n"
+          "MIDlet-Jar-Size: 1234\r\nMIDlet-Jar-URL: G.jar\r\n";
+  TJarRow R = MapOutcome(Jar, W, {});
+  EXPECT_EQ(R.State, TJarState::jsWritten);
+  EXPECT_EQ(R.Report, Head + "written,1234,/c/G.jad,G,\"V, \"\"Q\"\"\",1.0,\"G, , g.M\",,,"
+                             "MicroEdition-Profile MicroEdition-Configuration,\r\n");
+  EXPECT_EQ(R.Failure, "");
+
+  TStepContext Dry;
+  Dry.DryRun = true;
+  EXPECT_EQ(MapOutcome(Jar, W, Dry).Report.substr(0, Head.size() + 12), Head + "would-write,");
+
+  TStepContext Skip;
+  Skip.JarBytes = 99;
+  R = MapOutcome(Jar, Outcome(TJadOutcomeKind::jkExists), Skip);
+  EXPECT_EQ(R.State, TJarState::jsSkipped);
+  EXPECT_EQ(R.Report, Head + "skipped,99,/c/G.jad,,,,,,,,\r\n");
+
+  TJadOutcome NoManifest = Outcome(TJadOutcomeKind::jkCopyFailed);
+  NoManifest.Reason = "the JAR holds no manifest";
+  R = MapOutcome(Jar, NoManifest, {});
+  EXPECT_EQ(R.State, TJarState::jsFailed);
+  EXPECT_EQ(R.Failure, "/c/G.jar: Непредвиденная ошибка (the JAR holds no manifest)");
+  EXPECT_EQ(R.Report, Head + "failed,,/c/G.jad,,,,,,,,Непредвиденная ошибка (the JAR holds no manifest)\r\n");
+
+  TStepContext Asked;
+  Asked.PasswordAsked = true;
+  R = MapOutcome(Jar, NoManifest, Asked);
+  EXPECT_EQ(R.Failure,
+            "/c/G.jar: Непредвиденная ошибка (the manifest is password-protected; the folder mode asks for no password)");
+
+  TJadOutcome Error = Outcome(TJadOutcomeKind::jkError);
+  Error.Message = "ZipCask1: Invalid archive file";
+  R = MapOutcome({"/c/a\nb.jar", ""}, Error, {});
+  EXPECT_EQ(R.Failure, "/c/a\\nb.jar: ZipCask1: Invalid archive file.");  // the report's full stop
+  EXPECT_EQ(R.Report, "\"/c/a\nb.jar\",failed,,/c/G.jad,,,,,,,,ZipCask1: Invalid archive file.\r\n");
+
+  R = ProblemRow({"/deep/x.jar", "too long"});
+  EXPECT_EQ(R.Failure, "/deep/x.jar: too long");
+  EXPECT_EQ(R.Report, "/deep/x.jar,failed,,,,,,,,,,too long\r\n");
+}
+
+// ---------------------------------------------------------------- the run, fake step
+
+TEST(FolderRun, RowsComeInListOrderForAnyNumberOfWorkers) {
+  TTempDir Scratch;
+  TScopedEnv Env("XDG_RUNTIME_DIR", Scratch.Path().c_str());
+  std::vector<TFoundJar> Jars;
+  for (int I = 0; I < 300; ++I) Jars.push_back({"/j/" + std::to_string(I) + ".jar", I == 7 ? "bad" : ""});
+  for (unsigned Jobs : {1u, 8u}) {
+    std::atomic<int> AtOnce{0}, Most{0};
+    TRunSettings S;
+    S.Jobs = Jobs;
+    TFolderRun Run(Jars, S, [&](TZCBaseArchiver&, TScratchFolder&, const TJadRequest& R) {
+      Most = std::max(Most.load(), ++AtOnce);
+      std::this_thread::sleep_for(std::chrono::microseconds(R.JarPath.size() * 20));  // uneven
+      --AtOnce;
+      TJadOutcome O;
+      O.Kind = R.JarPath[3] == '5' ? TJadOutcomeKind::jkExists : TJadOutcomeKind::jkWritten;
+      O.JadPath = R.JarPath + ".jad";
+      return O;
+    });
+    Run.Start();
+    Run.Join();
+    std::vector<std::string> Paths;
+    Run.TakeRows([&](TJarRow& Row) { Paths.push_back(Row.Report.substr(0, Row.Report.find(','))); });
+    ASSERT_EQ(Paths.size(), Jars.size()) << Jobs;
+    for (size_t I = 0; I < Jars.size(); ++I) EXPECT_EQ(Paths[I], Jars[I].Path);
+    EXPECT_EQ(Run.Done(), Jars.size());
+    EXPECT_LE(Most.load(), static_cast<int>(Jobs));
+    if (Jobs > 1) {
+      EXPECT_GT(Most.load(), 1);
+    }
+  }
+  // Every worker's scratch folder is gone with the run.
+  std::vector<TFolderEntry> Left;
+  ListFolder(Scratch.Path(), Left);
+  EXPECT_EQ(Left.size(), 2u);  // "." and ".."
+}
+
+TEST(FolderRun, StopHandsOutNoMoreButFinishesWhatRuns) {
+  TTempDir Scratch;
+  TScopedEnv Env("XDG_RUNTIME_DIR", Scratch.Path().c_str());
+  std::vector<TFoundJar> Jars(1000, TFoundJar{"/j/x.jar", ""});
+  TRunSettings S;
+  S.Jobs = 4;
+  std::atomic<int> Started{0};
+  TFolderRun* Self = nullptr;
+  TFolderRun Run(Jars, S, [&](TZCBaseArchiver&, TScratchFolder&, const TJadRequest&) {
+    if (++Started == 10) Self->Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    TJadOutcome O;
+    O.Kind = TJadOutcomeKind::jkWritten;
+    return O;
+  });
+  Self = &Run;
+  Run.Start();
+  Run.Join();
+  size_t Rows = 0;
+  Run.TakeRows([&](TJarRow&) { ++Rows; });
+  EXPECT_EQ(Run.Done(), static_cast<size_t>(Started.load()));  // each one started was finished
+  EXPECT_LT(Rows, 20u);
+  EXPECT_GE(Rows, 10u);
+}
+
+// ---------------------------------------------------------------- progress line
+
+TEST(ProgressLine, FitsTheWidthAndKeepsTheFolderEnd) {
+  EXPECT_EQ(ProgressLine(250, 1000, 2.0, "Action/", 79), "[#####...............] 250/1000  125 JARs/s  0:06 left  Action/");
+  EXPECT_EQ(ProgressLine(0, 10, 0, "a/", 79), "[....................] 0/10  0 JARs/s  --:-- left  a/");
+  const std::string Long = ProgressLine(1, 2, 1, "Игры/" + std::string(100, 'x') + "/end/", 60);
+  EXPECT_EQ(Long, "[#####.....] 1/2  1 JARs/s  0:01 left  \u2026" + std::string(15, 'x') + "/end/");
+  EXPECT_EQ(ListingLine(12, "a\nb/", 79), "Listing: 12 JARs found  a\\nb/");
+  EXPECT_EQ(ListingLine(12, "x", 8), "Listing:");
+}
+
+// ---------------------------------------------------------------- the folder page's run
+
+TEST(FolderPageRun, ShowsListingCounterStatusesAndDone) {
+  SetRussianTexts();
+  TTempDir Dir;
+  Dir.Write("a.jar", "x");
+  Dir.Write("b.jar", "x");
+  std::vector<std::string> Shown, Made;
+  std::vector<int> Waits;
+  size_t Range = 99, Steps = 0;
+  TFolderRunHooks H;
+  H.Jars.MakeJad = [&](const std::string& Path, bool Replace, std::string& Status) {
+    Made.push_back(Path.substr(Path.size() - 5) + (Replace ? "+" : "-"));
+    Status = Made.size() == 1 ? "File exists " : "";
+    return TJadResult::jrWritten;
+  };
+  H.Jars.Replace = [] { return true; };
+  H.Jars.Step = [&] { ++Steps; };
+  H.Recurse = [] { return false; };
+  H.ShowStatus = [&](const std::string& T) { Shown.push_back(T); };
+  H.StartProgress = [&](size_t N) { Range = N; };
+  H.Wait = [&](int Ms) { Waits.push_back(Ms); };
+  TJarList List{"stale"};
+  RunFolderBatch(Dir.Path(), List, H);
+  EXPECT_EQ(List.size(), 2u);
+  EXPECT_EQ(Waits, (std::vector<int>{1000, 1000}));
+  EXPECT_EQ(Range, 2u);
+  EXPECT_EQ(Steps, 2u);
+  EXPECT_EQ(Made.size(), 2u);
+  EXPECT_EQ(Made[0].back(), '+');
+  EXPECT_EQ(Shown, (std::vector<std::string>{"Создание списка JAR", "Найдено : 1", "Найдено : 2", "File exists ",
+                                             "", "Готово"}));
+
+  Shown.clear();
+  RunFolderBatch("", List, H);  // no folder: nothing at all
+  EXPECT_TRUE(Shown.empty());
+}
+
+}  // namespace
