@@ -118,9 +118,7 @@ std::string TScratchFolder::Find(const std::string& Name) const {
   if (!ListFolder(Path_, Entries)) return "";
   std::string Best;
   for (const TFolderEntry& E : Entries) {
-    if (E.IsDir || E.Name.size() != Name.size() ||
-        !SameBytesIgnoreCase(E.Name.data(), Name.data(), static_cast<int>(Name.size())))
-      continue;
+    if (E.IsDir || !SameAsciiIgnoreCase(E.Name, Name)) continue;
     if (!FileExists(Path_ + "/" + E.Name)) continue;
     if (Best.empty() || E.Name < Best) Best = E.Name;
   }

@@ -93,10 +93,6 @@ private:
   int64_t Position_;
 };
 
-bool SameNameAsciiCase(const std::string& A, const std::string& B) {
-  return A.size() == B.size() && SameBytesIgnoreCase(A.data(), B.data(), static_cast<int>(A.size()));
-}
-
 // A header written ahead of its data (flag bit 3) leaves CRC and sizes 0 for the data
 // descriptor to give: the jar tool, Ant and most J2ME build chains write every item so.
 bool HoldsDescriptorZeros(const TLocalHeader& Local) {
@@ -164,7 +160,7 @@ bool TZCDirManager::MatchesFirstItem(int64_t Position) {
   // Both names as stored: the directory's converted name (code page, slashes) would never
   // equal a local name in CP437 or with backslashes.
   const TDirItem& First = Items.ItemRef(0);
-  return Local.Signature == LOCAL_HEADER_SIGNATURE && SameNameAsciiCase(LocalName, First.StoredName) &&
+  return Local.Signature == LOCAL_HEADER_SIGNATURE && SameAsciiIgnoreCase(LocalName, First.StoredName) &&
          SameFixedFields(Local, First);
 }
 
