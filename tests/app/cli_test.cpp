@@ -270,12 +270,7 @@ TEST_F(Cli, NoWindowSystemAndNoJarSaysHowToOpenTheWindow) {
 
 // Encrypted manifest: the console face asks for the password at the terminal.
 std::string EncryptedJar(const TTempDir& Dir) {
-  // Made with a fixed encryption header: zip -P picks a random one, and one in 256 of
-  // those lets a wrong password (or none) pass the check byte and fail later instead.
-  ZipBuilder B;
-  B.Add("META-INF/MANIFEST.MF", HelloManifest).Deflate().Encrypt("secret");
-  B.BuildTo(Dir.File("Enc.jar"));
-  return Dir.File("Enc.jar");
+  return EncryptedManifestJar(Dir.File("Enc.jar"), HelloManifest, "secret");
 }
 
 struct TPtyRun {

@@ -120,12 +120,7 @@ TEST_F(Console, XServerWithNoOtherClientOpensTheWindow) {
 }
 
 std::string EncryptedJar(const TTempDir& Dir) {
-  // Made with a fixed encryption header: zip -P picks a random one, and one in 256 of
-  // those lets a wrong password (or none) pass the check byte and fail later instead.
-  ZipBuilder B;
-  B.Add("META-INF/MANIFEST.MF", Manifest).Deflate().Encrypt("secret");
-  B.BuildTo(Dir.File("Enc.jar"));
-  return Dir.File("Enc.jar");
+  return EncryptedManifestJar(Dir.File("Enc.jar"), Manifest, "secret");
 }
 
 struct TSignalCase {
