@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/folder_batch.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileServices.h"
 
 namespace {
@@ -37,14 +38,12 @@ public:
       if (E.Type == DT_UNKNOWN) E.Type = TypeAt(Fd, E.Name, false);
       if (E.Type == DT_DIR) {
         if (!Recurse_) continue;
-        const int Child = ::openat(Fd, E.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (Child < 0) {
+        const TFd Child(::openat(Fd, E.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!Child.Valid()) {
           if (!Sink_({EntryPath + "/", "the folder cannot be read: " + std::string(std::strerror(errno))})) return false;
           continue;
         }
-        const bool Go = Folder(Child, EntryPath + "/");
-        ::close(Child);
-        if (!Go) return false;
+        if (!Folder(Child.Get(), EntryPath + "/")) return false;
         continue;
       }
       if (!IsJarName(E.Name)) continue;
@@ -63,13 +62,13 @@ public:
 
 private:
   static bool List(int Fd, std::vector<TEntry>& Entries, std::string& Error) {
-    const int Own = ::dup(Fd);  // the listing takes its descriptor; Fd stays for openat
-    DIR* D = Own < 0 ? nullptr : ::fdopendir(Own);
+    TFd Own(::dup(Fd));  // the listing takes its descriptor; Fd stays for openat
+    DIR* D = Own.Valid() ? ::fdopendir(Own.Get()) : nullptr;
     if (!D) {
       Error = std::strerror(errno);
-      if (Own >= 0) ::close(Own);
       return false;
     }
+    Own.Release();
     for (;;) {
       errno = 0;
       const struct dirent* E = ::readdir(D);
@@ -105,15 +104,13 @@ std::string PathTooLongProblem() {
 
 bool WalkJars(const std::string& Root, bool Recurse, const TFoundJarSink& Sink, const TFolderEntered& Entered,
               std::string& Error) {
-  const int Fd = ::open(Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) {
+  const TFd Fd(::open(Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!Fd.Valid()) {
     Error = std::strerror(errno);
     return false;
   }
   std::string Path = Root;
   if (Path.empty() || Path.back() != '/') Path += '/';
   const size_t Prefix = Path[0] == '/' ? 0 : GetCurrentDir().size() + 1;
-  const bool Done = TWalk(Recurse, Sink, Entered, Prefix).Folder(Fd, Path);
-  ::close(Fd);
-  return Done;
+  return TWalk(Recurse, Sink, Entered, Prefix).Folder(Fd.Get(), Path);
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileServices.h"
 #include "platform/Stream.h"
 
@@ -73,18 +74,12 @@ std::string TempPathFor(const std::string& Path) {
   return (Folder == "/" ? "" : Folder) + "/." + Stem + "." + RandomSuffix();
 }
 
-bool WriteAll(int Fd, const std::string& Bytes, int& Error) {
-  size_t Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      Error = N < 0 ? errno : ENOSPC;
-      return false;
-    }
-    Done += static_cast<size_t>(N);
-  }
-  return true;
+// Writes all of Bytes; false with Error when a write fails or moves nothing.
+bool WriteBytes(int Fd, const std::string& Bytes, int& Error) {
+  const int64_t Size = static_cast<int64_t>(Bytes.size());
+  if (WriteAll(Fd, Bytes.data(), Size) == Size) return true;
+  Error = errno;
+  return false;
 }
 
 // A new named file at a fresh temporary path; -1 with Error when none can be made.
@@ -154,27 +149,18 @@ TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes, bool L
 
   // An unnamed file first: a crash while it is written leaves nothing behind. It gets a
   // name only once it is whole. File systems without them (vfat, NFS) get a named one.
-  int Fd = ::open(FolderOf(Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-  if (Fd >= 0) {
-    if (!WriteAll(Fd, Bytes, Error)) {
-      ::close(Fd);
-      return Fail("cannot write \"" + Path + "\"", Error);
-    }
-    if (!NameUnnamed(Fd, Path, Temp)) {
-      ::close(Fd);
-      Fd = -1;
-    }
+  TFd Fd(::open(FolderOf(Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+  if (Fd.Valid()) {
+    if (!WriteBytes(Fd.Get(), Bytes, Error)) return Fail("cannot write \"" + Path + "\"", Error);
+    if (!NameUnnamed(Fd.Get(), Path, Temp)) Fd.Close();
   }
-  if (Fd < 0) {
-    Fd = CreateNamed(Path, Temp, Error);
-    if (Fd < 0) return Fail("cannot create a file in \"" + FolderOf(Path) + "\"", Error);
-    if (!WriteAll(Fd, Bytes, Error)) {
-      ::close(Fd);
-      return Fail("cannot write \"" + Temp + "\"", Error);
-    }
+  if (!Fd.Valid()) {
+    Fd = TFd(CreateNamed(Path, Temp, Error));
+    if (!Fd.Valid()) return Fail("cannot create a file in \"" + FolderOf(Path) + "\"", Error);
+    if (!WriteBytes(Fd.Get(), Bytes, Error)) return Fail("cannot write \"" + Temp + "\"", Error);
   }
   // Some file systems (NFS, FUSE) report a failed write only here.
-  if (::close(Fd) != 0) return Fail("cannot write \"" + Temp + "\"", errno);
+  if (!Fd.Close()) return Fail("cannot write \"" + Temp + "\"", errno);
 
   // Where nothing stood, a rename that never replaces needs no last look: it fails when
   // something has come meanwhile, and the look below judges that.
@@ -203,13 +189,9 @@ std::string ReadFileBytes(const std::string& Path, int64_t Limit) {
   if (Size > Limit)
     throw Exception("\"" + Path + "\" holds " + std::to_string(Size) + " bytes, more than " + std::to_string(Limit));
   std::string Bytes(static_cast<size_t>(Size), '\0');
-  size_t Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t N = ::pread(Stream.Handle(), Bytes.data() + Done, Bytes.size() - Done, static_cast<off_t>(Done));
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) throw EStreamError("Cannot read file \"" + Path + "\". " + std::strerror(errno));
-    if (N == 0) throw EStreamError("Cannot read file \"" + Path + "\". It ended early");
-    Done += static_cast<size_t>(N);
+  if (PReadAll(Stream.Handle(), Bytes.data(), Size, 0) != Size) {
+    if (errno != 0) throw EStreamError("Cannot read file \"" + Path + "\". " + std::strerror(errno));
+    throw EStreamError("Cannot read file \"" + Path + "\". It ended early");
   }
   return Bytes;
 }

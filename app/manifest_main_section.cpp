@@ -2,22 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/Locale.h"
+
 namespace {
 
 constexpr std::string_view CrLf = "\r\n";
-
-bool SameAsciiCase(std::string_view A, std::string_view B) {
-  auto Lower = [](unsigned char C) { return C >= 'A' && C <= 'Z' ? C + 32 : C; };
-  return A.size() == B.size() &&
-         std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Lower(X) == Lower(Y); });
-}
 
 // Build tools write these, often stale: two of each in a JAD leave a phone to guess.
 bool IsJarSizeOrUrl(std::string_view Line) {
   const size_t Colon = Line.find(':');
   if (Colon == std::string_view::npos) return false;
   const std::string_view Name = Line.substr(0, Colon);
-  return SameAsciiCase(Name, "MIDlet-Jar-Size") || SameAsciiCase(Name, "MIDlet-Jar-URL");
+  return SameAsciiIgnoreCase(Name, "MIDlet-Jar-Size") || SameAsciiIgnoreCase(Name, "MIDlet-Jar-URL");
 }
 
 // The length of the main section: up to and including the first empty line.
@@ -79,6 +75,6 @@ std::vector<TMainAttribute> ParseMainAttributes(std::string_view Text) {
 
 const std::string* FindMainAttribute(const std::vector<TMainAttribute>& Attributes, std::string_view Name) {
   for (auto It = Attributes.rbegin(); It != Attributes.rend(); ++It)
-    if (SameAsciiCase(It->Name, Name)) return &It->Value;
+    if (SameAsciiIgnoreCase(It->Name, Name)) return &It->Value;
   return nullptr;
 }

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/scratch_registry.h"
+#include "platform/Environment.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"
@@ -21,9 +23,8 @@ namespace {
 const std::string kPrefix = "quillet-";
 
 std::string EnvPath(const char* Name) {
-  const char* Value = std::getenv(Name);
-  if (!Value || Value[0] != '/') return "";
-  std::string Path = Value;
+  std::string Path = EnvValue(Name);
+  if (Path.empty() || Path[0] != '/') return "";
   while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
   return Path;
 }
@@ -72,18 +73,18 @@ TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) {
       LastError = errno;
       continue;
     }
-    const int Dir = ::open(Template.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (Dir < 0) {
+    TFd Dir(::open(Template.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!Dir.Valid()) {
       LastError = errno;
       ::rmdir(Template.c_str());
       continue;
     }
     // Where the file system has no locks, the sweep of another instance cannot take this
     // lock either and leaves the folder alone.
-    ::flock(Dir, LOCK_EX | LOCK_NB);
+    ::flock(Dir.Get(), LOCK_EX | LOCK_NB);
     Path_ = Template;
-    Dir_ = Dir;
-    Slot_ = RegisterScratchFolder(Path_.c_str(), Dir_);
+    Dir_ = std::move(Dir);
+    Slot_ = RegisterScratchFolder(Path_.c_str(), Dir_.Get());
     return;
   }
   throw Exception("Cannot create a scratch folder. " + std::string(std::strerror(LastError)));
@@ -93,7 +94,6 @@ TScratchFolder::~TScratchFolder() {
   Clear();
   ::rmdir(Path_.c_str());
   UnregisterScratchFolder(Slot_);
-  ::close(Dir_);
 }
 
 void TScratchFolder::Clear() {
@@ -118,9 +118,7 @@ std::string TScratchFolder::Find(const std::string& Name) const {
   if (!ListFolder(Path_, Entries)) return "";
   std::string Best;
   for (const TFolderEntry& E : Entries) {
-    if (E.IsDir || E.Name.size() != Name.size() ||
-        !SameBytesIgnoreCase(E.Name.data(), Name.data(), static_cast<int>(Name.size())))
-      continue;
+    if (E.IsDir || !SameAsciiIgnoreCase(E.Name, Name)) continue;
     if (!FileExists(Path_ + "/" + E.Name)) continue;
     if (Best.empty() || E.Name < Best) Best = E.Name;
   }

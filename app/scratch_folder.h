@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
+
 // Where scratch folders go, best first: $XDG_RUNTIME_DIR and /dev/shm (memory file
 // systems, where the extraction's fsync costs little), then $TMPDIR, then /tmp.
 std::vector<std::string> ScratchRoots();
@@ -31,7 +33,7 @@ public:
 
 private:
   std::string Path_;
-  int Dir_ = -1;   // the folder, locked
+  TFd Dir_;        // the folder, locked; closed after the registry lets go of it
   int Slot_ = -1;  // in the registry of live folders
 };
 

@@ -11,14 +11,10 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/Environment.h"
 
 namespace {
-
-std::string Env(const char* Name) {
-  const char* Value = std::getenv(Name);
-  return Value ? Value : "";
-}
 
 // The plugin name of an entry: "vnc:size=800x600" is the plugin "vnc" with an option.
 std::string PluginKey(const std::string& Entry) { return Entry.substr(0, Entry.find(':')); }
@@ -26,9 +22,9 @@ std::string PluginKey(const std::string& Entry) { return Entry.substr(0, Entry.f
 // Where Qt looks for platform plugins, as QGuiApplication does.
 QStringList PlatformPluginFolders() {
   QStringList Folders;
-  const std::string Own = Env("QT_QPA_PLATFORM_PLUGIN_PATH");
+  const std::string Own = EnvValue("QT_QPA_PLATFORM_PLUGIN_PATH");
   if (!Own.empty()) Folders << QString::fromLocal8Bit(Own.c_str());
-  for (const QString& P : QString::fromLocal8Bit(Env("QT_PLUGIN_PATH").c_str()).split(':', Qt::SkipEmptyParts))
+  for (const QString& P : QString::fromLocal8Bit(EnvValue("QT_PLUGIN_PATH").c_str()).split(':', Qt::SkipEmptyParts))
     Folders << P + "/platforms";
   Folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
   return Folders;
@@ -79,7 +75,7 @@ std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
 
 std::vector<std::string> PlatformCandidates() {
   std::vector<std::string> Out;
-  const std::string Chosen = Env("QT_QPA_PLATFORM");
+  const std::string Chosen = EnvValue("QT_QPA_PLATFORM");
   if (!Chosen.empty()) {
     size_t From = 0;
     for (;;) {
@@ -91,8 +87,8 @@ std::vector<std::string> PlatformCandidates() {
     }
     return Out;
   }
-  if (!Env("WAYLAND_DISPLAY").empty() || Env("XDG_SESSION_TYPE") == "wayland") Out.push_back("wayland");
-  if (!Env("DISPLAY").empty()) Out.push_back("xcb");
+  if (!EnvValue("WAYLAND_DISPLAY").empty() || EnvValue("XDG_SESSION_TYPE") == "wayland") Out.push_back("wayland");
+  if (!EnvValue("DISPLAY").empty()) Out.push_back("xcb");
   return Out;
 }
 
@@ -111,9 +107,9 @@ TWindowSystem FindWindowSystem() {
     if (!PluginInstalled(Key))
       Failure = "no Qt platform plugin " + Quoted(Key);
     else if (Key == "xcb" && !(Connection = XConnection()))
-      Failure = Env("DISPLAY").empty() ? "DISPLAY is not set" : "the X display " + Quoted(Env("DISPLAY")) + " does not answer";
+      Failure = EnvValue("DISPLAY").empty() ? "DISPLAY is not set" : "the X display " + Quoted(EnvValue("DISPLAY")) + " does not answer";
     else if (Key.rfind("wayland", 0) == 0 && !(Connection = WaylandConnection()))
-      Failure = "no Wayland compositor at " + Quoted(Env("WAYLAND_DISPLAY").empty() ? "wayland-0" : Env("WAYLAND_DISPLAY"));
+      Failure = "no Wayland compositor at " + Quoted(EnvValue("WAYLAND_DISPLAY").empty() ? "wayland-0" : EnvValue("WAYLAND_DISPLAY"));
     if (Failure.empty()) {
       Found.Platform = Entry;
       Found.Connection = std::move(Connection);

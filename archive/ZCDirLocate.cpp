@@ -11,6 +11,7 @@
 #include "archive/ZCDirRead.h"
 #include "archive/ZCDirectory.h"
 #include "archive/ZCExcept.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -92,12 +93,6 @@ private:
   int64_t Position_;
 };
 
-bool SameNameAsciiCase(const std::string& A, const std::string& B) {
-  auto Lower = [](unsigned char C) { return (C >= 'A' && C <= 'Z') ? static_cast<unsigned char>(C + 32) : C; };
-  return A.size() == B.size() &&
-         std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Lower(X) == Lower(Y); });
-}
-
 // A header written ahead of its data (flag bit 3) leaves CRC and sizes 0 for the data
 // descriptor to give: the jar tool, Ant and most J2ME build chains write every item so.
 bool HoldsDescriptorZeros(const TLocalHeader& Local) {
@@ -165,7 +160,7 @@ bool TZCDirManager::MatchesFirstItem(int64_t Position) {
   // Both names as stored: the directory's converted name (code page, slashes) would never
   // equal a local name in CP437 or with backslashes.
   const TDirItem& First = Items.ItemRef(0);
-  return Local.Signature == LOCAL_HEADER_SIGNATURE && SameNameAsciiCase(LocalName, First.StoredName) &&
+  return Local.Signature == LOCAL_HEADER_SIGNATURE && SameAsciiIgnoreCase(LocalName, First.StoredName) &&
          SameFixedFields(Local, First);
 }
 

@@ -3,6 +3,9 @@
 // symbolic link.
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "platform/FileDescriptor.h"
 #include "platform/Stream.h"
 
 class TZCOutputFile : public TStream {
@@ -10,7 +13,6 @@ public:
   // Creates Path as a new file (0666 less umask), opened for reading and writing; null
   // when anything, a link included, already stands at Path or the file cannot be made.
   static std::unique_ptr<TZCOutputFile> Create(const std::string& Path);
-  ~TZCOutputFile() override;
   TZCOutputFile(const TZCOutputFile&) = delete;
   TZCOutputFile& operator=(const TZCOutputFile&) = delete;
 
@@ -19,10 +21,10 @@ public:
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   void SetSize(int64_t NewSize) override;
 
-  int Handle() const { return Fd_; }
-  bool Close();
+  int Handle() const { return Fd_.Get(); }
+  bool Close() { return Fd_.Close(); }
 
 private:
-  explicit TZCOutputFile(int Fd) : Fd_(Fd) {}
-  int Fd_;
+  explicit TZCOutputFile(TFd Fd) : Fd_(std::move(Fd)) {}
+  TFd Fd_;
 };

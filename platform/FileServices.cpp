@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
+
 namespace {
 
 // The last component of a path, trailing "/" ignored.
@@ -24,38 +26,6 @@ std::string BaseName(const std::string& Path) {
   size_t Start = (Slash == std::string::npos) ? 0 : Slash + 1;
   if (Start > End) return std::string();
   return Path.substr(Start, End - Start);
-}
-
-class TFd {
-public:
-  explicit TFd(int Fd = -1) : Fd_(Fd) {}
-  ~TFd() { Close(); }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return Fd_; }
-  bool Close() {
-    if (Fd_ < 0) return true;
-    int R = ::close(Fd_);
-    Fd_ = -1;
-    return R == 0;
-  }
-
-private:
-  int Fd_;
-};
-
-bool WriteAll(int Fd, const unsigned char* P, size_t N) {
-  while (N > 0) {
-    ssize_t W = ::write(Fd, P, N);
-    if (W < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (W == 0) return false;
-    P += W;
-    N -= static_cast<size_t>(W);
-  }
-  return true;
 }
 
 // Copies everything from In to Out at Out's offset: copy_file_range for a big source
@@ -81,7 +51,7 @@ bool CopyData(int In, int Out, int64_t SourceSize) {
       return false;
     }
     if (N == 0) return true;
-    if (!WriteAll(Out, Buf.data(), static_cast<size_t>(N))) return false;
+    if (WriteAll(Out, Buf.data(), N) != N) return false;
   }
 }
 

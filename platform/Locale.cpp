@@ -1,16 +1,16 @@
 #include "platform/Locale.h"
 
-#include <cstdlib>
 #include <string>
 
+#include "platform/Environment.h"
 #include "platform/LocaleEnv.h"
 
 namespace quillet_locale {
 
 std::string UserLocaleName() {
   for (const char* Var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* V = std::getenv(Var);
-    if (V && *V) return V;
+    std::string Value = EnvValue(Var);
+    if (!Value.empty()) return Value;
   }
   return std::string();
 }
@@ -48,4 +48,8 @@ bool SameBytesIgnoreCase(const char* A, const char* B, int N) {
       return false;
   }
   return true;
+}
+
+bool SameAsciiIgnoreCase(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && SameBytesIgnoreCase(A.data(), B.data(), static_cast<int>(A.size()));
 }

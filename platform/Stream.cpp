@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileServices.h"
 
 namespace {
@@ -17,45 +18,12 @@ constexpr int64_t kReadAhead = 64 * 1024;     // the read-ahead's largest refill
 constexpr int64_t kFirstFill = 4 * 1024;      // a refill that does not go on from the last one
 constexpr int64_t kExactFill = 4 * 1024;      // a read of this many bytes or more fills only them
 constexpr int64_t kCopyChunk = 64 * 1024;     // CopyFrom's chunk
-constexpr int64_t kMaxTransfer = 0x40000000;  // one system call moves at most 1 GiB
 
 std::string OpenErrorText(const std::string& Path, int Err) {
   return "Cannot open file \"" + Path + "\". " + std::strerror(Err);
 }
 std::string CreateErrorText(const std::string& Path, int Err) {
   return "Cannot create file \"" + Path + "\". " + std::strerror(Err);
-}
-
-// pread until Count bytes, end of file or an error; the answer is the bytes read (or -1
-// when the very first call fails).
-int64_t PReadAll(int Fd, unsigned char* Buffer, int64_t Count, int64_t Offset) {
-  int64_t Done = 0;
-  while (Done < Count) {
-    ssize_t N = ::pread(Fd, Buffer + Done, static_cast<size_t>(std::min(Count - Done, kMaxTransfer)),
-                        static_cast<off_t>(Offset + Done));
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      return Done > 0 ? Done : -1;
-    }
-    if (N == 0) break;
-    Done += N;
-  }
-  return Done;
-}
-
-int64_t PWriteAll(int Fd, const unsigned char* Buffer, int64_t Count, int64_t Offset) {
-  int64_t Done = 0;
-  while (Done < Count) {
-    ssize_t N = ::pwrite(Fd, Buffer + Done, static_cast<size_t>(std::min(Count - Done, kMaxTransfer)),
-                         static_cast<off_t>(Offset + Done));
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (N == 0) break;
-    Done += N;
-  }
-  return Done;
 }
 
 }  // namespace
@@ -101,8 +69,8 @@ int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
 TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_(FileName) {
   // Opened for writing, a folder is refused by open itself.
   if (Mode == fmCreate) {
-    Fd_ = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (Fd_ < 0) throw EFCreateError(CreateErrorText(FileName, errno));
+    Fd_ = TFd(::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!Fd_.Valid()) throw EFCreateError(CreateErrorText(FileName, errno));
     Size_ = 0;
     return;
   }
@@ -114,25 +82,22 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_
     default: throw EFOpenError(OpenErrorText(FileName, EINVAL));
   }
   // Read-only, a FIFO must not hold up the open (O_NONBLOCK does nothing to a file).
-  Fd_ = ::open(FileName.c_str(), Flags | O_CLOEXEC | (Flags == O_RDONLY ? O_NONBLOCK : 0));
-  if (Fd_ < 0) throw EFOpenError(OpenErrorText(FileName, errno));
+  Fd_ = TFd(::open(FileName.c_str(), Flags | O_CLOEXEC | (Flags == O_RDONLY ? O_NONBLOCK : 0)));
+  if (!Fd_.Valid()) throw EFOpenError(OpenErrorText(FileName, errno));
   if (Flags != O_RDONLY) return;
   // Only a file is read as one: a folder, a FIFO or a device is refused (Windows refuses
   // to open a folder as a file, too).
   struct stat St;
-  if (::fstat(Fd_, &St) != 0) return;
+  if (::fstat(Fd_.Get(), &St) != 0) return;
   if (!S_ISREG(St.st_mode)) {
-    ::close(Fd_);
-    Fd_ = -1;
+    Fd_.Close();
     if (S_ISDIR(St.st_mode)) throw EFOpenError(OpenErrorText(FileName, EISDIR));
     throw EFOpenError("Cannot open file \"" + FileName + "\". It is " + FileKindText(St.st_mode) + ", not a file");
   }
   Size_ = static_cast<int64_t>(St.st_size);
 }
 
-TFileStream::~TFileStream() {
-  if (Fd_ >= 0) ::close(Fd_);
-}
+TFileStream::~TFileStream() = default;
 
 void TFileStream::DropReadBuffer() {
   BufStart_ = 0;
@@ -161,7 +126,7 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
     if (Count >= kReadAhead / 2) {
       // 2a. A large read goes straight to the caller's buffer: the reader's 65,535-byte
       // chunks would only be copied twice through the read-ahead.
-      Got = std::max<int64_t>(PReadAll(Fd_, Out + Done, Known, Pos_), 0);
+      Got = std::max<int64_t>(PReadAll(Fd_.Get(), Out + Done, Known, Pos_), 0);
     } else {
       // 2b. A small read refills the read-ahead from the position: a little where the
       // reads jump (the reader looks at both ends of every archive, and at a few hundred
@@ -177,7 +142,7 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
         BufCapacity_ = kReadAhead;
       }
       DropReadBuffer();
-      const int64_t N = PReadAll(Fd_, Buf_.get(), Fill, Pos_);
+      const int64_t N = PReadAll(Fd_.Get(), Buf_.get(), Fill, Pos_);
       if (N <= 0) return Done;
       BufStart_ = Pos_;
       BufLen_ = N;
@@ -189,7 +154,7 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
     if (Got < Known || Done == Count) return Done;
   }
   // 3. Past the known end the file itself answers: it may have grown.
-  const int64_t N = PReadAll(Fd_, Out + Done, Count - Done, Pos_);
+  const int64_t N = PReadAll(Fd_.Get(), Out + Done, Count - Done, Pos_);
   if (N > 0) {
     Pos_ += N;
     Done += N;
@@ -201,7 +166,7 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
 int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
   if (Count <= 0) return 0;
   const auto* In = static_cast<const unsigned char*>(Buffer);
-  int64_t N = PWriteAll(Fd_, In, Count, Pos_);
+  int64_t N = PWriteAll(Fd_.Get(), In, Count, Pos_);
   if (N > 0) {
     // Keep the read-ahead true to the file: patch the overlapping bytes in place.
     if (BufLen_ > 0) {
@@ -236,13 +201,13 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 int64_t TFileStream::Size() {
   if (Size_ >= 0) return Size_;
   struct stat St;
-  if (::fstat(Fd_, &St) != 0) return -1;
+  if (::fstat(Fd_.Get(), &St) != 0) return -1;
   Size_ = static_cast<int64_t>(St.st_size);
   return Size_;
 }
 
 void TFileStream::SetSize(int64_t NewSize) {
-  if (NewSize < 0 || ::ftruncate(Fd_, static_cast<off_t>(NewSize)) != 0) throw EWriteError();
+  if (NewSize < 0 || ::ftruncate(Fd_.Get(), static_cast<off_t>(NewSize)) != 0) throw EWriteError();
   Size_ = NewSize;
   if (BufLen_ > 0) {
     if (NewSize <= BufStart_) DropReadBuffer();

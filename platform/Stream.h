@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // 16-bit file modes: low two bits access, bits 4-6 sharing, 0xFFFF create.
@@ -54,13 +56,13 @@ public:
   int64_t Size() override;
   void SetSize(int64_t NewSize) override;
 
-  int Handle() const { return Fd_; }
+  int Handle() const { return Fd_.Get(); }
   const std::string& FileName() const { return FileName_; }
 
 private:
   void DropReadBuffer();
   std::string FileName_;
-  int Fd_ = -1;
+  TFd Fd_;
   int64_t Pos_ = 0;  // logical position
   // The file's length as this stream last learnt it (-1: not yet asked), kept up to date
   // by its own writes: the reader asks for it at every step, and each fstat is a system

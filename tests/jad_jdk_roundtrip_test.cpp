@@ -4,7 +4,6 @@
 // the true size and URL; and the JDK reads the JAD itself to the same attributes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
+#include "support/ProgramRun.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
@@ -24,12 +24,6 @@ namespace {
 using TPairs = std::vector<std::pair<std::string, std::string>>;
 
 const std::string Helper = std::string(QUILLET_SOURCE_DIR) + "/tests/support/MainAttributes.java";
-
-// Runs a JDK tool through the shell in Folder, never for longer than two minutes.
-void Tool(const std::string& Folder, const std::string& Command) {
-  const std::string Line = "cd '" + Folder + "' && (timeout 120 " + Command + ") >/dev/null 2>&1";
-  ASSERT_EQ(std::system(Line.c_str()), 0) << Command;
-}
 
 // The helper's answer: name and value lines in turn.
 TPairs ReadPairs(const std::string& Path) {

@@ -204,4 +204,9 @@ TEST(Locale, ByteCollationAndCase) {
   EXPECT_TRUE(SameBytesIgnoreCase("x", "y", 0));
   EXPECT_FALSE(SameBytesIgnoreCase("\xC3\xA9", "\xC3\x89", 2));  // é and É: no letters above 0x7F
   EXPECT_FALSE(SameBytesIgnoreCase("[", "{", 1));
+  EXPECT_TRUE(SameAsciiIgnoreCase("MIDlet-Jar-URL", "midLET-jar-url"));
+  EXPECT_TRUE(SameAsciiIgnoreCase("", ""));
+  EXPECT_FALSE(SameAsciiIgnoreCase("abc", "ABCD"));  // a prefix is not the same text
+  EXPECT_FALSE(SameAsciiIgnoreCase("ABCD", "abc"));
+  EXPECT_FALSE(SameAsciiIgnoreCase("\xC3\xA9", "\xC3\x89"));
 }

@@ -28,16 +28,6 @@ void SetAge(const std::string& Path, std::time_t Seconds) {
   ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), Times, AT_SYMLINK_NOFOLLOW), 0) << Path;
 }
 
-std::vector<std::string> Names(const std::string& Folder) {
-  std::vector<TFolderEntry> Entries;
-  std::vector<std::string> Out;
-  if (ListFolder(Folder, Entries))
-    for (const TFolderEntry& E : Entries)
-      if (E.Name != "." && E.Name != "..") Out.push_back(E.Name);
-  std::sort(Out.begin(), Out.end());
-  return Out;
-}
-
 // A scratch folder made by a child process that then ends without its destructors, as a
 // killed instance does; the answer is its name.
 std::string LeftByDeadProcess(const std::string& Root) {

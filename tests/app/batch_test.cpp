@@ -462,7 +462,9 @@ TEST_F(Batch, AFifoSocketOrDeviceNamedLikeAJarIsRefused) {
     SCOPED_TRACE(Kind);
     TTempDir Here;
     const std::string Jar = Here.File("x.jar");
-    if (Kind == "fifo") ASSERT_EQ(::mkfifo(Jar.c_str(), 0644), 0);
+    if (Kind == "fifo") {
+      ASSERT_EQ(::mkfifo(Jar.c_str(), 0644), 0);
+    }
     if (Kind == "socket") {
       const int S = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un A{};
@@ -487,7 +489,9 @@ TEST_F(Batch, AFifoSocketOrDeviceNamedLikeAJarIsRefused) {
     EXPECT_FALSE(FileExists(Here.File("x.jad")));
     EXPECT_EQ(Status(), "Найдено : 1");
   }
-  if (Device) EXPECT_EQ(Back.Read("disk.img"), std::string(65536, 'D'));
+  if (Device) {
+    EXPECT_EQ(Back.Read("disk.img"), std::string(65536, 'D'));
+  }
 }
 
 TEST_F(Batch, ADamagedJarEndsTheRunThereAndLaterJarsGetNoTurn) {

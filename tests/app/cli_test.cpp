@@ -2,122 +2,29 @@
 // the JDK's jar tool, Python's zipfile and Info-ZIP's zip.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/FileServices.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/ZipBuilder.h"
-
-extern char** environ;
 
 namespace {
 
 const std::string Quillet = std::string(QUILLET_BINARY_DIR) + "/quillet";
 const std::string N = "\r\n";
 
-// The environment of a run: this one without a window system, plus Extra ("NAME=value").
-std::vector<std::string> RunEnvironment(const std::vector<std::string>& Extra) {
-  std::vector<std::string> Env;
-  for (char** E = environ; *E; ++E) {
-    std::string V = *E;
-    bool Drop = false;
-    for (const char* Name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}) Drop |= V.rfind(Name, 0) == 0;
-    for (const std::string& X : Extra) Drop |= V.rfind(X.substr(0, X.find('=') + 1), 0) == 0;
-    if (!Drop) Env.push_back(V);
-  }
-  Env.insert(Env.end(), Extra.begin(), Extra.end());
-  return Env;
-}
-
-[[noreturn]] void ExecIn(const std::vector<std::string>& Command, const std::vector<std::string>& Env) {
-  std::vector<char*> Argv, Envp;
-  for (const std::string& A : Command) Argv.push_back(const_cast<char*>(A.c_str()));
-  Argv.push_back(nullptr);
-  for (const std::string& E : Env) Envp.push_back(const_cast<char*>(E.c_str()));
-  Envp.push_back(nullptr);
-  ::execve(Argv[0], Argv.data(), Envp.data());
-  ::_exit(127);
-}
-
-std::string ReadAll(int Fd) {
-  std::string Out;
-  char Buf[4096];
-  for (;;) {
-    ssize_t Got = ::read(Fd, Buf, sizeof Buf);
-    if (Got < 0 && errno == EINTR) continue;
-    if (Got <= 0) break;
-    Out.append(Buf, static_cast<size_t>(Got));
-  }
-  return Out;
-}
-
-int WaitFor(pid_t Pid) {
-  int Status = 0;
-  while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-}
-
-struct TRun {
-  int Status = -1;
-  std::string Err;
-};
-
-// A run of a program with standard input from /dev/null and standard error captured.
-class TChild {
-public:
-  TChild(const std::vector<std::string>& Command, const std::vector<std::string>& Extra = {}) {
-    std::vector<std::string> Env = RunEnvironment(Extra);
-    int Pipe[2];
-    if (::pipe(Pipe) != 0) throw std::runtime_error("pipe");
-    Pid_ = ::fork();
-    if (Pid_ == 0) {
-      int Null = ::open("/dev/null", O_RDWR);
-      ::dup2(Null, 0);
-      ::dup2(Null, 1);
-      ::dup2(Pipe[1], 2);
-      ::close(Pipe[0]);
-      ExecIn(Command, Env);
-    }
-    ::close(Pipe[1]);
-    Err_ = Pipe[0];
-  }
-  TRun Finish() {
-    TRun R;
-    R.Err = ReadAll(Err_);
-    ::close(Err_);
-    R.Status = WaitFor(Pid_);
-    return R;
-  }
-
-private:
-  pid_t Pid_ = -1;
-  int Err_ = -1;
-};
-
-TRun RunProgram(const std::vector<std::string>& Command, const std::vector<std::string>& Extra = {}) {
-  return TChild(Command, Extra).Finish();
-}
-
 TRun RunQuillet(const std::string& Jar, const std::vector<std::string>& Extra = {}) {
   return RunProgram({Quillet, Jar}, Extra);
-}
-
-// Runs a tool of the machine (jar, zip, python3) through the shell, in Folder.
-void Tool(const std::string& Folder, const std::string& Command) {
-  const std::string Line = "cd '" + Folder + "' && (" + Command + ") >/dev/null 2>&1";
-  ASSERT_EQ(std::system(Line.c_str()), 0) << Command;
 }
 
 // A JAR by Python's zipfile; Entries are name, content pairs; Deflated picks the method.
@@ -152,16 +59,6 @@ const std::string HelloManifest = HelloHead + "\r\n";
 class Cli : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(FileExists(Quillet)) << Quillet; }
-  // Names in the folder, "." and ".." left out.
-  std::vector<std::string> Names(const std::string& Folder) {
-    std::vector<TFolderEntry> Entries;
-    std::vector<std::string> Out;
-    if (ListFolder(Folder, Entries))
-      for (const TFolderEntry& E : Entries)
-        if (E.Name != "." && E.Name != "..") Out.push_back(E.Name);
-    std::sort(Out.begin(), Out.end());
-    return Out;
-  }
   TTempDir Dir;
 };
 
@@ -354,19 +251,12 @@ TEST_F(Cli, ExistingJadWithoutWritePermissionMakesTheCopyFail) {
   EXPECT_EQ(Dir.Read("Locked.jad"), "keep me");
 }
 
-// As root every file is writable; the read-only JAR is then read by an ordinary user.
-std::vector<std::string> AsOrdinaryUser(const std::vector<std::string>& Command) {
-  if (::geteuid() != 0 || !FileExists("/usr/bin/setpriv")) return Command;
-  std::vector<std::string> Out = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  Out.insert(Out.end(), Command.begin(), Command.end());
-  return Out;
-}
-
+// As root every file is writable: the read-only JAR is read by an ordinary user.
 TEST_F(Cli, ReadOnlyJarGetsAFullJad) {
+  RUN_AS_UNPRIVILEGED_USER();
   const std::string Jar = PythonJar(Dir, "RoJar.jar", {{"META-INF/MANIFEST.MF", HelloManifest}});
   ::chmod(Jar.c_str(), 0444);
-  ::chmod(Dir.Path().c_str(), 0777);
-  TRun R = RunProgram(AsOrdinaryUser({Quillet, Jar}), {"XDG_RUNTIME_DIR="});
+  TRun R = RunProgram({Quillet, Jar}, {"XDG_RUNTIME_DIR="});
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(Dir.Read("RoJar.jad"), JadOf(HelloHead, Jar, "RoJar.jar"));
 }
@@ -380,12 +270,7 @@ TEST_F(Cli, NoWindowSystemAndNoJarSaysHowToOpenTheWindow) {
 
 // Encrypted manifest: the console face asks for the password at the terminal.
 std::string EncryptedJar(const TTempDir& Dir) {
-  // Made with a fixed encryption header: zip -P picks a random one, and one in 256 of
-  // those lets a wrong password (or none) pass the check byte and fail later instead.
-  ZipBuilder B;
-  B.Add("META-INF/MANIFEST.MF", HelloManifest).Deflate().Encrypt("secret");
-  B.BuildTo(Dir.File("Enc.jar"));
-  return Dir.File("Enc.jar");
+  return EncryptedManifestJar(Dir.File("Enc.jar"), HelloManifest, "secret");
 }
 
 struct TPtyRun {
@@ -396,29 +281,16 @@ struct TPtyRun {
 
 // Runs quillet on a terminal and types each answer when a password prompt shows.
 TPtyRun RunOnTerminal(const std::string& Jar, const std::vector<std::string>& Answers) {
-  std::vector<std::string> Env = RunEnvironment({});
-  int Master = -1;
-  pid_t Pid = ::forkpty(&Master, nullptr, nullptr, nullptr);
-  if (Pid == 0) ExecIn({Quillet, Jar}, Env);
+  TTerminalRun T({Quillet, Jar});
   TPtyRun R;
   size_t Seen = 0;
-  for (;;) {
-    struct pollfd P = {Master, POLLIN, 0};
-    if (::poll(&P, 1, 20000) <= 0) break;  // nothing for 20 s: give up
-    char Buf[1024];
-    ssize_t Got = ::read(Master, Buf, sizeof Buf);
-    if (Got <= 0) break;  // EIO once the program has gone
-    R.Screen.append(Buf, static_cast<size_t>(Got));
-    size_t At;
-    while ((At = R.Screen.find("Enter password", Seen)) != std::string::npos) {
-      Seen = At + 1;
-      const std::string Answer = R.Prompts < static_cast<int>(Answers.size()) ? Answers[R.Prompts] + "\n" : "\x04";
-      ++R.Prompts;
-      ::write(Master, Answer.data(), Answer.size());
-    }
+  while (T.WaitFor("Enter password", Seen)) {
+    Seen = T.Screen().find("Enter password", Seen) + 1;
+    T.Type(R.Prompts < static_cast<int>(Answers.size()) ? Answers[R.Prompts] + "\n" : "\x04");
+    ++R.Prompts;
   }
-  ::close(Master);
-  R.Status = WaitFor(Pid);
+  R.Status = T.Finish();
+  R.Screen = T.Screen();
   return R;
 }
 

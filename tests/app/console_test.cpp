@@ -3,110 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/scratch_folder.h"
 #include "platform/FileServices.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
 #include "support/Xvfb.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const std::string Quillet = std::string(QUILLET_BINARY_DIR) + "/quillet";
-
-// This environment without a window system, plus Extra ("NAME=value").
-std::vector<std::string> RunEnvironment(const std::vector<std::string>& Extra) {
-  std::vector<std::string> Env;
-  for (char** E = environ; *E; ++E) {
-    const std::string V = *E;
-    bool Drop = false;
-    for (const char* Name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_SESSION_TYPE="})
-      Drop |= V.rfind(Name, 0) == 0;
-    for (const std::string& X : Extra) Drop |= V.rfind(X.substr(0, X.find('=') + 1), 0) == 0;
-    if (!Drop) Env.push_back(V);
-  }
-  Env.insert(Env.end(), Extra.begin(), Extra.end());
-  return Env;
-}
-
-[[noreturn]] void ExecIn(const std::vector<std::string>& Command, const std::vector<std::string>& Env) {
-  std::vector<char*> Argv, Envp;
-  for (const std::string& A : Command) Argv.push_back(const_cast<char*>(A.c_str()));
-  Argv.push_back(nullptr);
-  for (const std::string& E : Env) Envp.push_back(const_cast<char*>(E.c_str()));
-  Envp.push_back(nullptr);
-  ::execve(Argv[0], Argv.data(), Envp.data());
-  ::_exit(127);
-}
-
-// The status a shell reports: the exit code, or 128 + the signal that ended it; -1 when
-// the child had to be killed after Seconds.
-int WaitWithin(pid_t Pid, int Seconds) {
-  const auto Deadline = Clock::now() + std::chrono::seconds(Seconds);
-  int Status = 0;
-  for (;;) {
-    const pid_t Got = ::waitpid(Pid, &Status, WNOHANG);
-    if (Got == Pid) return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-    if (Got < 0 && errno != EINTR) return -1;
-    if (Clock::now() > Deadline) {
-      ::kill(Pid, SIGKILL);
-      ::waitpid(Pid, &Status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-struct TRun {
-  int Status = -1;
-  std::string Err;
-};
-
-// A run with standard input from /dev/null and standard error captured, killed after 30 s.
-TRun RunProgram(const std::vector<std::string>& Command, const std::vector<std::string>& Extra) {
-  const std::vector<std::string> Env = RunEnvironment(Extra);
-  TTempDir ErrDir;
-  const std::string ErrFile = ErrDir.File("err");
-  const pid_t Pid = ::fork();
-  if (Pid == 0) {
-    const int Null = ::open("/dev/null", O_RDWR);
-    const int Err = ::open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(Null, 0);
-    ::dup2(Null, 1);
-    ::dup2(Err, 2);
-    ExecIn(Command, Env);
-  }
-  TRun R;
-  R.Status = WaitWithin(Pid, 30);
-  R.Err = ReadWholeFile(ErrFile);
-  return R;
-}
-
-void Tool(const std::string& Folder, const std::string& Command) {
-  const std::string Line = "cd '" + Folder + "' && (" + Command + ") >/dev/null 2>&1";
-  ASSERT_EQ(std::system(Line.c_str()), 0) << Command;
-}
 
 const std::string Manifest = "Manifest-Version: 1.0\r\nMIDlet-Name: Game\r\nMIDlet-Version: 1.0\r\n\r\n";
 
@@ -179,24 +96,13 @@ TEST_F(Console, NoArgumentAndAnUnreachableDisplaySaysWhyAndEndsWithOne) {
 // quillet without a JAR where a window can open: still running (the window open) after
 // 1.5 s, then ended by SIGTERM with 143.
 void ExpectTheWindowStaysOpen(const std::vector<std::string>& Extra) {
-  const std::vector<std::string> Env = RunEnvironment(Extra);
-  TTempDir ErrDir;
-  const std::string ErrFile = ErrDir.File("err");
-  const pid_t Pid = ::fork();
-  if (Pid == 0) {
-    const int Null = ::open("/dev/null", O_RDWR);
-    const int Err = ::open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(Null, 0);
-    ::dup2(Null, 1);
-    ::dup2(Err, 2);
-    ExecIn({Quillet}, Env);
-  }
+  TChild C({Quillet}, Extra);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  int Status = 0;
-  EXPECT_EQ(::waitpid(Pid, &Status, WNOHANG), 0) << Extra[0] << ": ended with " << Status << ": "
-                                                 << ReadWholeFile(ErrFile);
-  ::kill(Pid, SIGTERM);
-  EXPECT_EQ(WaitWithin(Pid, 20), 128 + SIGTERM) << Extra[0];
+  const bool Open = C.Running();
+  C.Signal(SIGTERM);
+  const TRun R = C.Finish(20);
+  EXPECT_TRUE(Open) << Extra[0] << ": ended with " << R.Status << ": " << R.Err;
+  EXPECT_EQ(R.Status, 128 + SIGTERM) << Extra[0];
 }
 
 // A platform that needs no server opens the window after an entry that cannot.
@@ -213,77 +119,8 @@ TEST_F(Console, XServerWithNoOtherClientOpensTheWindow) {
     ExpectTheWindowStaysOpen({"DISPLAY=" + X.Display(), "XDG_RUNTIME_DIR=" + Runtime.Path()});
 }
 
-// quillet on a terminal of the test's own; the test keeps the terminal's other end, so
-// its settings can be read after the program has gone.
-class TTerminalRun {
-public:
-  TTerminalRun(const std::string& Jar, const std::vector<std::string>& Extra) {
-    const std::vector<std::string> Env = RunEnvironment(Extra);
-    if (::openpty(&Master_, &Slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
-    Pid_ = ::fork();
-    if (Pid_ == 0) {
-      ::setsid();
-      ::ioctl(Slave_, TIOCSCTTY, 0);
-      for (int Fd : {0, 1, 2}) ::dup2(Slave_, Fd);
-      ::close(Master_);
-      ::close(Slave_);
-      ExecIn({Quillet, Jar}, Env);
-    }
-  }
-  ~TTerminalRun() {
-    if (Pid_ > 0 && !Done_) {
-      ::kill(Pid_, SIGKILL);
-      ::waitpid(Pid_, nullptr, 0);
-    }
-    ::close(Master_);
-    ::close(Slave_);
-  }
-  // Reads the screen until Text shows, for at most 20 s.
-  bool WaitFor(const std::string& Text) {
-    const auto Deadline = Clock::now() + std::chrono::seconds(20);
-    while (Screen_.find(Text) == std::string::npos && Clock::now() < Deadline) Drain(100);
-    return Screen_.find(Text) != std::string::npos;
-  }
-  bool EchoOn() const {
-    termios T;
-    return ::tcgetattr(Slave_, &T) == 0 && (T.c_lflag & ECHO);
-  }
-  void Type(const std::string& Keys) { ::write(Master_, Keys.data(), Keys.size()); }
-  void Signal(int Sig) { ::kill(Pid_, Sig); }
-  int Finish() {
-    const auto Deadline = Clock::now() + std::chrono::seconds(20);
-    int Status = 0;
-    for (;;) {
-      Drain(10);
-      if (::waitpid(Pid_, &Status, WNOHANG) == Pid_) break;
-      if (Clock::now() > Deadline) return -1;
-    }
-    Done_ = true;
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-  }
-  const std::string& Screen() const { return Screen_; }
-
-private:
-  void Drain(int Ms) {
-    struct pollfd P = {Master_, POLLIN, 0};
-    if (::poll(&P, 1, Ms) <= 0) return;
-    char Buf[1024];
-    const ssize_t Got = ::read(Master_, Buf, sizeof Buf);
-    if (Got > 0) Screen_.append(Buf, static_cast<size_t>(Got));
-  }
-  int Master_ = -1, Slave_ = -1;
-  pid_t Pid_ = -1;
-  bool Done_ = false;
-  std::string Screen_;
-};
-
 std::string EncryptedJar(const TTempDir& Dir) {
-  // Made with a fixed encryption header: zip -P picks a random one, and one in 256 of
-  // those lets a wrong password (or none) pass the check byte and fail later instead.
-  ZipBuilder B;
-  B.Add("META-INF/MANIFEST.MF", Manifest).Deflate().Encrypt("secret");
-  B.BuildTo(Dir.File("Enc.jar"));
-  return Dir.File("Enc.jar");
+  return EncryptedManifestJar(Dir.File("Enc.jar"), Manifest, "secret");
 }
 
 struct TSignalCase {
@@ -297,7 +134,7 @@ TEST_F(Console, SignalAtThePasswordPromptRestoresTheTerminalAndLeavesNoScratch) 
   const TSignalCase Cases[] = {
       {"Ctrl-C", 0, 130}, {"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
   for (const TSignalCase& C : Cases) {
-    TTerminalRun T(Jar, {"XDG_RUNTIME_DIR=" + Runtime.Path()});
+    TTerminalRun T({Quillet, Jar}, {"XDG_RUNTIME_DIR=" + Runtime.Path()});
     ASSERT_TRUE(T.WaitFor("Enter password: ")) << C.Name << ": " << T.Screen();
     // The prompt has turned echo off, and the manifest's scratch folder is there.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -325,7 +162,7 @@ TEST_F(Console, KilledInstanceLeavesScratchThatTheNextStartRemoves) {
   const std::string Jar = MakeGameJar(Dir);
   std::vector<std::string> Left;
   {
-    TTerminalRun T(Enc, {"XDG_RUNTIME_DIR=" + Runtime.Path()});
+    TTerminalRun T({Quillet, Enc}, {"XDG_RUNTIME_DIR=" + Runtime.Path()});
     ASSERT_TRUE(T.WaitFor("Enter password: ")) << T.Screen();
     T.Signal(SIGKILL);
     EXPECT_EQ(T.Finish(), 128 + SIGKILL);

@@ -82,9 +82,10 @@ TEST_P(DefaultApp, EnableAndDisableNeverChangeTheDefault) {
                  {"GNOME_DESKTOP_SESSION_ID", nullptr}, {"KDE_FULL_SESSION", nullptr}};
   const std::string Before = Defaults();
   EXPECT_FALSE(NamesQuillet(Before)) << Before;
-  if (GetParam().Archiver && !GetParam().Desktop)
+  if (GetParam().Archiver && !GetParam().Desktop) {
     EXPECT_EQ(Before, "application/x-java-archive=org.kde.ark.desktop\napplication/java-archive=org.kde.ark.desktop\n"
                       "application/x-jar=org.kde.ark.desktop\n");
+  }
 
   RegisterShellVerb("jar", "Create JAD", "/usr/bin/quillet");
   RegisterShellVerb("jar", "Создать JAD", "/usr/bin/quillet");

@@ -3,17 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,94 +16,23 @@
 #include <vector>
 
 #include "platform/FileServices.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
-
-extern char** environ;
 
 namespace {
 
 const std::string Quillet = std::string(QUILLET_BINARY_DIR) + "/quillet";
 
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-// A run of quillet without a window system, in Cwd, with Extra ("NAME=value") in its
-// environment; killed after a minute (an alarm survives exec), so no test hangs.
-class TChild {
-public:
-  TChild(const std::vector<std::string>& Args, const std::string& Cwd = "", const std::vector<std::string>& Extra = {}) {
-    std::vector<std::string> Env;
-    for (char** E = environ; *E; ++E) {
-      const std::string V = *E;
-      bool Drop = false;
-      for (const char* Name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}) Drop |= V.rfind(Name, 0) == 0;
-      for (const std::string& X : Extra) Drop |= V.rfind(X.substr(0, X.find('=') + 1), 0) == 0;
-      if (!Drop) Env.push_back(V);
-    }
-    Env.insert(Env.end(), Extra.begin(), Extra.end());
-    int Out[2], Err[2];
-    if (::pipe(Out) != 0 || ::pipe(Err) != 0) throw std::runtime_error("pipe");
-    Pid_ = ::fork();
-    if (Pid_ == 0) {
-      const int Null = ::open("/dev/null", O_RDONLY);
-      ::dup2(Null, 0);
-      ::dup2(Out[1], 1);
-      ::dup2(Err[1], 2);
-      if (!Cwd.empty() && ::chdir(Cwd.c_str()) != 0) ::_exit(126);
-      std::vector<char*> Argv{const_cast<char*>(Quillet.c_str())}, Envp;
-      for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-      Argv.push_back(nullptr);
-      for (const std::string& E : Env) Envp.push_back(const_cast<char*>(E.c_str()));
-      Envp.push_back(nullptr);
-      ::alarm(60);
-      ::execve(Argv[0], Argv.data(), Envp.data());
-      ::_exit(127);
-    }
-    ::close(Out[1]);
-    ::close(Err[1]);
-    Out_ = Out[0];
-    Err_ = Err[0];
-  }
-  pid_t Pid() const { return Pid_; }
-  TRun Finish() {
-    TRun R;
-    // Standard output is small (help, version): read it after standard error.
-    R.Err = ReadAll(Err_);
-    R.Out = ReadAll(Out_);
-    ::close(Err_);
-    ::close(Out_);
-    int Status = 0;
-    while (::waitpid(Pid_, &Status, 0) < 0 && errno == EINTR) {
-    }
-    R.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-    return R;
-  }
-
-private:
-  static std::string ReadAll(int Fd) {
-    std::string S;
-    char Buf[65536];
-    for (;;) {
-      const ssize_t N = ::read(Fd, Buf, sizeof Buf);
-      if (N < 0 && errno == EINTR) continue;
-      if (N <= 0) return S;
-      S.append(Buf, static_cast<size_t>(N));
-    }
-  }
-  pid_t Pid_ = -1;
-  int Out_ = -1, Err_ = -1;
-};
-
-TRun RunQuillet(const std::vector<std::string>& Args, const std::string& Cwd = "", const std::vector<std::string>& Extra = {}) {
-  return TChild(Args, Cwd, Extra).Finish();
+// quillet with Args.
+std::vector<std::string> QuilletWith(const std::vector<std::string>& Args) {
+  std::vector<std::string> Command = {Quillet};
+  Command.insert(Command.end(), Args.begin(), Args.end());
+  return Command;
 }
 
-void Tool(const std::string& Folder, const std::string& Command) {
-  const std::string Line = "cd '" + Folder + "' && (" + Command + ") >/dev/null 2>&1";
-  ASSERT_EQ(std::system(Line.c_str()), 0) << Command;
+TRun RunQuillet(const std::vector<std::string>& Args, const std::string& Cwd = "", const std::vector<std::string>& Extra = {}) {
+  return RunProgram(QuilletWith(Args), Extra, Cwd);
 }
 
 // Every file below Root (relative paths, links not followed), sorted.
@@ -508,33 +432,9 @@ TEST_F(FolderMode, OptionsAndExitStatuses) {
 // On a terminal (standard error a pty of the test's): the progress line, drawn over
 // itself with CR and erase-to-end, gone before the summary; none with --quiet.
 std::string OnTerminal(const std::vector<std::string>& Args) {
-  int Master = -1;
-  winsize Size{};
-  Size.ws_col = 80;
-  Size.ws_row = 24;
-  const pid_t Pid = ::forkpty(&Master, nullptr, nullptr, &Size);
-  if (Pid == 0) {
-    std::vector<char*> Argv{const_cast<char*>(Quillet.c_str())};
-    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-    Argv.push_back(nullptr);
-    ::unsetenv("DISPLAY");
-    ::alarm(60);
-    ::execv(Argv[0], Argv.data());
-    ::_exit(127);
-  }
-  std::string Screen;
-  char Buf[4096];
-  for (;;) {
-    pollfd P{Master, POLLIN, 0};
-    if (::poll(&P, 1, 60000) <= 0) break;
-    const ssize_t N = ::read(Master, Buf, sizeof Buf);
-    if (N <= 0) break;  // EIO once the child is gone
-    Screen.append(Buf, static_cast<size_t>(N));
-  }
-  ::close(Master);
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
-  return Screen;
+  TTerminalRun T(QuilletWith(Args));
+  T.Finish(60);
+  return T.Screen();
 }
 
 TEST_F(FolderMode, ProgressLineOnlyOnATerminal) {
@@ -566,7 +466,7 @@ TEST_F(FolderMode, SigintLeavesWholeJadsNoScratchAndNoReport) {
   for (int I = 0; I < 20000; ++I) Dir.Write("big/f" + std::to_string(I % 100) + "/g" + std::to_string(I) + ".jar", Jar);
   TTempDir Runtime;
 
-  TChild C({"--folder", T, "--recursive", "--jobs", "2", "--report", Dir.File("r.csv")}, "",
+  TChild C(QuilletWith({"--folder", T, "--recursive", "--jobs", "2", "--report", Dir.File("r.csv")}),
            {"XDG_RUNTIME_DIR=" + Runtime.Path()});
   // After the first JADs, the signal.
   const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -576,7 +476,7 @@ TEST_F(FolderMode, SigintLeavesWholeJadsNoScratchAndNoReport) {
     if (!Seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(Seen);
-  ::kill(C.Pid(), SIGINT);
+  C.Signal(SIGINT);
   const TRun R = C.Finish();
   EXPECT_EQ(R.Status, 130) << R.Err;
   EXPECT_NE(R.Err.find("(interrupted)"), std::string::npos) << R.Err;

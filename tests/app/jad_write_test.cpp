@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -34,10 +33,10 @@
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/ZipBuilder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,17 +54,6 @@ std::string MakeJar(const std::string& Path, const std::string& Content = Manife
 std::string JadOf(const std::string& Head, const std::string& Jar, const std::string& Url) {
   return Head + "MIDlet-Jar-Size: " + std::to_string(std::filesystem::file_size(Jar)) + "\r\nMIDlet-Jar-URL: " + Url +
          "\r\n";
-}
-
-// Names in a folder, "." and ".." left out, sorted.
-std::vector<std::string> Names(const std::string& Folder) {
-  std::vector<TFolderEntry> Entries;
-  std::vector<std::string> Out;
-  if (ListFolder(Folder, Entries))
-    for (const TFolderEntry& E : Entries)
-      if (E.Name != "." && E.Name != "..") Out.push_back(E.Name);
-  std::sort(Out.begin(), Out.end());
-  return Out;
 }
 
 std::string LinkTarget(const std::string& Path) {
@@ -86,82 +74,8 @@ bool MakeSocket(const std::string& Path) {
 
 // ---------------------------------------------------------------- runs of the program
 
-struct TRun {
-  int Status = -1;  // exit status, 128 + signal, or -1 when it had to be killed
-  std::string Err;
-};
-
-std::vector<std::string> RunEnvironment(const std::vector<std::string>& Extra) {
-  std::vector<std::string> Env;
-  for (char** E = environ; *E; ++E) {
-    std::string V = *E;
-    bool Drop = false;
-    for (const char* Name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}) Drop |= V.rfind(Name, 0) == 0;
-    for (const std::string& X : Extra) Drop |= V.rfind(X.substr(0, X.find('=') + 1), 0) == 0;
-    if (!Drop) Env.push_back(V);
-  }
-  Env.insert(Env.end(), Extra.begin(), Extra.end());
-  return Env;
-}
-
-class TChild {
-public:
-  TChild(const std::vector<std::string>& Command, const std::vector<std::string>& Extra = {}) {
-    std::vector<std::string> Env = RunEnvironment(Extra);
-    std::vector<char*> Argv, Envp;
-    for (const std::string& A : Command) Argv.push_back(const_cast<char*>(A.c_str()));
-    Argv.push_back(nullptr);
-    for (const std::string& E : Env) Envp.push_back(const_cast<char*>(E.c_str()));
-    Envp.push_back(nullptr);
-    int Pipe[2];
-    if (::pipe2(Pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    Pid_ = ::fork();
-    if (Pid_ == 0) {
-      int Null = ::open("/dev/null", O_RDWR);
-      ::dup2(Null, 0);
-      ::dup2(Null, 1);
-      ::dup2(Pipe[1], 2);
-      ::execve(Argv[0], Argv.data(), Envp.data());
-      ::_exit(127);
-    }
-    ::close(Pipe[1]);
-    Err_ = Pipe[0];
-  }
-  pid_t Pid() const { return Pid_; }
-  // Waits at most Seconds, then kills it.
-  TRun Finish(int Seconds = 60) {
-    TRun R;
-    bool Killed = false;
-    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-    for (;;) {
-      const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(End - std::chrono::steady_clock::now());
-      struct pollfd P = {Err_, POLLIN, 0};
-      if (Left.count() <= 0 || ::poll(&P, 1, static_cast<int>(Left.count())) <= 0) {
-        ::kill(Pid_, SIGKILL);
-        Killed = true;
-        break;
-      }
-      char Buf[4096];
-      const ssize_t Got = ::read(Err_, Buf, sizeof Buf);
-      if (Got < 0 && errno == EINTR) continue;
-      if (Got <= 0) break;
-      R.Err.append(Buf, static_cast<size_t>(Got));
-    }
-    ::close(Err_);
-    int Status = 0;
-    while (::waitpid(Pid_, &Status, 0) < 0 && errno == EINTR) {
-    }
-    if (!Killed) R.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-    return R;
-  }
-
-private:
-  pid_t Pid_ = -1;
-  int Err_ = -1;
-};
-
 TRun RunQuillet(const std::string& Jar, const std::vector<std::string>& Extra = {}) {
-  return TChild({Quillet, Jar}, Extra).Finish();
+  return RunProgram({Quillet, Jar}, Extra);
 }
 
 // Root may mount a small tmpfs; elsewhere the test is skipped.
@@ -308,30 +222,16 @@ TEST_F(JadStep, AJarInAMissingFolderIsNotFoundAndNothingIsMade) {
 }
 
 // A folder the user cannot write to: the JAD cannot be replaced, and the reason says why.
-// As root the step runs as an ordinary user in a child.
 TEST_F(JadStep, AFolderWithoutWriteAccessKeepsItsJadAndLeavesNothing) {
+  RUN_AS_UNPRIVILEGED_USER();
   const std::string Jar = MakeJar(Dir.File("Game.jar"));
   Dir.Write("Game.jad", "old");
   ::chmod(Jar.c_str(), 0644);
   ::chmod(Dir.Path().c_str(), 0555);
-  const pid_t Pid = ::fork();
-  if (Pid == 0) {
-    ::alarm(10);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
-    TScratchFolder Own({"/tmp"});
-    TJadRequest R;
-    R.JarPath = Jar;
-    R.Replace = true;
-    const TJadOutcome Out = MakeJadStep(Cask, Own, R);
-    const bool Says = Out.Reason == "cannot create a file in \"" + Dir.Path() + "\": Permission denied";
-    ::_exit(Out.Kind == TJadOutcomeKind::jkCopyFailed && Says ? 0 : 1 + static_cast<int>(Out.Kind));
-  }
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
+  const TJadOutcome Out = Step(Jar);
   ::chmod(Dir.Path().c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(Status));
-  if (WEXITSTATUS(Status) == 100) GTEST_SKIP() << "cannot become an ordinary user";
-  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_EQ(Out.Kind, TJadOutcomeKind::jkCopyFailed) << Out.Message;
+  EXPECT_EQ(Out.Reason, "cannot create a file in \"" + Dir.Path() + "\": Permission denied");
   EXPECT_EQ(Dir.Read("Game.jad"), "old");
   EXPECT_EQ(Names(Dir.Path()), (std::vector<std::string>{"Game.jad", "Game.jar"}));
 }
@@ -468,7 +368,7 @@ TEST_F(JadWrite, AFifoSocketOrDeviceNamedLikeAJarIsRefusedOnTheCommandLine) {
   const bool Device = ::mknod(Dir.File("d.jar").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0;
   for (const char* Name : {"f.jar", "s.jar", "d.jar"}) {
     if (!FileExists(Dir.File(Name)) && std::string(Name) == "d.jar" && !Device) continue;
-    TRun R = TChild({Quillet, Dir.File(Name)}, {"XDG_RUNTIME_DIR=" + Runtime.Path()}).Finish(10);
+    TRun R = RunProgram({Quillet, Dir.File(Name)}, {"XDG_RUNTIME_DIR=" + Runtime.Path()}, "", 10);
     EXPECT_EQ(R.Status, 2) << Name << ": " << R.Err;
     EXPECT_NE(R.Err.find(Dir.File(Name)), std::string::npos) << R.Err;
   }
@@ -548,13 +448,12 @@ TEST_F(JadWrite, InjectedFaultsLeaveTheOldJad) {
         ::unlink(Marker.c_str());
         std::string Asan = "verify_asan_link_order=0";
         if (const char* A = std::getenv("ASAN_OPTIONS")) Asan = std::string(A) + ":" + Asan;
-        TRun R = TChild({Quillet, Jar}, {"LD_PRELOAD=" + Shim, "ASAN_OPTIONS=" + Asan,
-                                         "XDG_RUNTIME_DIR=" + Runtime.Path(), std::string("QUILLET_FAULT_OP=") + Op,
-                                         "QUILLET_FAULT_NTH=" + std::to_string(Nth),
-                                         "QUILLET_FAULT_ERRNO=" + std::to_string(Errno),
-                                         "QUILLET_FAULT_PATHS=" + Dir.Path() + "|" + Runtime.Path(),
-                                         "QUILLET_FAULT_MARK=" + Marker})
-                     .Finish(30);
+        TRun R = RunProgram({Quillet, Jar},
+                            {"LD_PRELOAD=" + Shim, "ASAN_OPTIONS=" + Asan, "XDG_RUNTIME_DIR=" + Runtime.Path(),
+                             std::string("QUILLET_FAULT_OP=") + Op, "QUILLET_FAULT_NTH=" + std::to_string(Nth),
+                             "QUILLET_FAULT_ERRNO=" + std::to_string(Errno),
+                             "QUILLET_FAULT_PATHS=" + Dir.Path() + "|" + Runtime.Path(), "QUILLET_FAULT_MARK=" + Marker},
+                            "", 30);
         const bool Hit = FileExists(Marker);
         if (!Hit) {
           EXPECT_EQ(R.Status, 0) << R.Err;
@@ -631,7 +530,7 @@ TEST_F(JadWrite, KilledAtAnyMomentTheJadIsOldOrNew) {
     Dir.Write("Game.jad", Old);
     TChild C({Quillet, Jar}, {"XDG_RUNTIME_DIR=" + Runtime.Path()});
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, Span)(Random)));
-    ::kill(C.Pid(), SIGKILL);
+    C.Signal(SIGKILL);
     C.Finish(10);
     const std::string Jad = Dir.Read("Game.jad");
     ASSERT_TRUE(Jad == Old || Jad == New) << "run " << Run << ": " << Jad.size() << " bytes";

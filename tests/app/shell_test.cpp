@@ -531,7 +531,9 @@ TEST_F(ShellTest, RegisteringAgainPointsToTheMovedProgram) {
   EXPECT_EQ(Old.size(), New.size());  // the same files, none added
   for (const auto& [Name, Content] : New) {
     EXPECT_EQ(Content.find("/old place/"), std::string::npos) << Name;
-    if (Name.back() != '/') EXPECT_NE(Content.find("/new place/"), std::string::npos) << Name;
+    if (Name.back() != '/') {
+      EXPECT_NE(Content.find("/new place/"), std::string::npos) << Name;
+    }
   }
   EXPECT_EQ(ThunarCommand(Uca(), kEnglishStem),
             "sh -c \"for f do \\\"\\$0\\\" \\\"\\$f\\\" || s=1; done; exit \\${s:-0}\" \"/new place/quillet\" %F");  // one action

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -115,4 +117,13 @@ bool RemoveTree(const std::string& Path) {
     for (const auto& N : Names) RemoveTree(Path + "/" + N);
   }
   return ::rmdir(Path.c_str()) == 0 || errno == ENOENT;
+}
+
+std::vector<std::string> Names(const std::string& Folder) {
+  std::vector<std::string> Out;
+  std::error_code Error;
+  for (std::filesystem::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
+    Out.push_back(It->path().filename().string());
+  std::sort(Out.begin(), Out.end());
+  return Out;
 }

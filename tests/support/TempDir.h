@@ -2,6 +2,7 @@
 // A fresh temporary folder for one test (mkdtemp under $TMPDIR or /tmp), removed with
 // everything in it when the object goes, read-only files and folders included.
 #include <string>
+#include <vector>
 
 class TTempDir {
 public:
@@ -30,3 +31,5 @@ std::string ReadWholeFile(const std::string& Path);
 // Removes a file or a folder tree, never following symbolic links, restoring the
 // permissions it needs on the way. True when nothing is left.
 bool RemoveTree(const std::string& Path);
+// The names in Folder, "." and ".." left out, sorted; none when it cannot be read.
+std::vector<std::string> Names(const std::string& Folder);

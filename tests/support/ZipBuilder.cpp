@@ -350,3 +350,9 @@ void ZipBuilder::WriteFile(const std::string& Path, const ZipBytes& Bytes) {
   F.close();
   if (!F) throw std::runtime_error("cannot write " + Path);
 }
+
+std::string EncryptedManifestJar(const std::string& Path, const std::string& Manifest, const std::string& Password) {
+  ZipBuilder B;
+  B.Add("META-INF/MANIFEST.MF", Manifest).Deflate().Encrypt(Password);
+  return B.BuildTo(Path);
+}

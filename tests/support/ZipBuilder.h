@@ -210,3 +210,8 @@ private:
   std::vector<std::function<void(TZip64Locator&)>> LocatorEdits_;
   ZipOffsets Offsets_;
 };
+
+// A JAR of one deflated manifest encrypted with Password, written to Path (the answer).
+// Its encryption header is fixed: zip -P picks a random one, and one in 256 of those lets
+// a wrong password (or none) pass the check byte and fail later instead.
+std::string EncryptedManifestJar(const std::string& Path, const std::string& Manifest, const std::string& Password);

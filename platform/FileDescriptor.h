@@ -1,0 +1,33 @@
+#pragma once
+// A file descriptor's owner, and the loops that move all of a buffer through one.
+#include <cstdint>
+
+// Closes its descriptor when it goes; Close() says whether the close went well, which
+// matters where a file system reports a failed write only then (NFS, FUSE).
+class TFd {
+public:
+  explicit TFd(int Fd = -1) : Fd_(Fd) {}
+  ~TFd() { Close(); }
+  TFd(TFd&& Other) noexcept : Fd_(Other.Release()) {}
+  TFd& operator=(TFd&& Other) noexcept;
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+
+  int Get() const { return Fd_; }
+  bool Valid() const { return Fd_ >= 0; }
+  int Release();  // the descriptor, no longer owned
+  bool Close();   // true when there was none or it closed cleanly
+
+private:
+  int Fd_;
+};
+
+// Move Count bytes unless the file ends or a call fails. An interrupted call is made again,
+// a short one goes on from where it stopped, and one call moves at most 1 GiB. The answer
+// is the number of bytes moved; when it falls short errno says why: 0 at the end of the
+// file, ENOSPC for a write that moved nothing, else the failed call's error.
+int64_t ReadAll(int Fd, void* Buffer, int64_t Count);
+int64_t WriteAll(int Fd, const void* Buffer, int64_t Count);
+// The same at Offset, leaving the descriptor's own position where it was.
+int64_t PReadAll(int Fd, void* Buffer, int64_t Count, int64_t Offset);
+int64_t PWriteAll(int Fd, const void* Buffer, int64_t Count, int64_t Offset);
