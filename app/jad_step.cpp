@@ -72,7 +72,7 @@ TZCMemorySink::TOutput* FindInSink(TZCMemorySink& Sink, const std::string& Folde
   }
   for (const auto& [Key, Output] : Outputs) {  // in byte order: the first match is the lowest
     if (Key.size() != Exact.size() || Key.compare(0, Folder.size() + 1, Exact, 0, Folder.size() + 1) != 0) continue;
-    if (!SameBytesIgnoreCase(Key.data() + Folder.size() + 1, Name.data(), static_cast<int>(Name.size()))) continue;
+    if (!SameAsciiIgnoreCase(std::string_view(Key).substr(Folder.size() + 1), Name)) continue;
     Path = Key;
     return Output.get();
   }
