@@ -62,8 +62,8 @@ struct TSinkGuard {
 
 // The manifest among the extracted outputs as TScratchFolder::Find picks it: the exact
 // name first, else the same name in another mix of ASCII case, the lowest in byte order.
-TZCMemorySink::TOutput* FindInSink(TZCMemorySink& Sink, const std::string& Folder,
-                                         const std::string& Name, std::string& Path) {
+TZCMemorySink::TOutput* FindInSink(TZCMemorySink& Sink, const std::string& Folder, const std::string& Name,
+                                   std::string& Path) {
   const std::string Exact = Folder + "/" + Name;
   const auto& Outputs = Sink.Outputs();
   if (const auto It = Outputs.find(Exact); It != Outputs.end()) {
@@ -213,8 +213,9 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     if (Data.Size() > kMaxManifestBytes)
       throw Exception("\"" + Manifest + "\" holds " + std::to_string(Data.Size()) + " bytes, more than " +
                       std::to_string(kMaxManifestBytes));
-    Text = LoadJadText(std::string(reinterpret_cast<const char*>(Data.Memory()), static_cast<size_t>(Data.Size())));
-    Unsunk.reset();
+    const std::string Bytes(reinterpret_cast<const char*>(Data.Memory()), static_cast<size_t>(Data.Size()));
+    Unsunk.reset();  // the outputs go before the text is made
+    Text = LoadJadText(Bytes);
   } else {
     const std::string Manifest = Scratch.Find("MANIFEST.MF");
     if (Manifest.empty()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/ZCExcept.h"
+#include "archive/ZCItemSink.h"
 #include "platform/FileServices.h"
 #include "support/CaskProbe.h"
 #include "support/ScriptedPrompts.h"
@@ -314,6 +315,53 @@ TEST_F(ExtractTest, OverwriteModesAgainstTheExistingFilesTime) {
     K.ExtractByMask("*", 63, "");
     EXPECT_EQ(D.Read("out/a.txt"), C.Replaced ? "new" : "old");
     EXPECT_EQ(K.ItemsDone, 1);
+  }
+}
+
+// The same rules decide with the outputs in memory as with files: two items of one bare
+// name, the second later or earlier, under each mode and the read-only rule.
+TEST_F(ExtractTest, AnItemSinkFollowsTheFilesRules) {
+  struct Case {
+    TZCOverwriteMode Mode;
+    bool SecondLater;
+    bool FirstReadOnly;  // with ReplaceReadOnly off
+    const char* Kept;
+  };
+  const std::vector<Case> Cases = {
+      {omAlways, true, false, "second"},  {omNever, true, false, "first"},   {omIfNewer, true, false, "second"},
+      {omIfNewer, false, false, "first"}, {omIfOlder, false, false, "second"}, {omIfOlder, true, false, "first"},
+      {omAlways, true, true, "first"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Mode) + (C.SecondLater ? " later" : " earlier") + (C.FirstReadOnly ? " ro" : ""));
+    std::string Got[2];
+    for (int InMemory = 0; InMemory < 2; ++InMemory) {
+      TTempDir D;
+      TCaskProbe K;
+      K.BaseDir = D.MakeDir("out");
+      K.Options().CreateDirs = false;
+      K.Options().OverwriteMode = C.Mode;
+      K.Options().ReplaceReadOnly = !C.FirstReadOnly;
+      ZipBuilder B;
+      ZipEntry& First = B.Add("x/a.txt", "first").DateTime(2020, 5, 17, 10, 20, 30);
+      if (C.FirstReadOnly) First.Attributes(0x21);
+      B.Add("y/a.txt", "second").DateTime(C.SecondLater ? 2021 : 2019, 1, 1, 8, 0, 0);
+      TZCMemorySink Sink;
+      if (InMemory) K.ItemSink = &Sink;
+      K.Open(B, D);
+      K.ExtractByMask("*.txt", 63, "");
+      if (InMemory) {
+        ASSERT_EQ(Sink.Outputs().size(), 1u);
+        const auto& [Path, Output] = *Sink.Outputs().begin();
+        EXPECT_EQ(Path, K.BaseDir + "/a.txt");
+        Got[1] = std::string(reinterpret_cast<const char*>(Output->Data.Memory()), Output->Data.Size());
+      } else {
+        Got[0] = D.Read("out/a.txt");
+        EXPECT_EQ(Names(D.File("out")).size(), 1u);
+      }
+    }
+    EXPECT_EQ(Got[0], C.Kept);
+    EXPECT_EQ(Got[1], C.Kept);
   }
 }
 
