@@ -21,6 +21,7 @@
 #include "app/progress_line.h"
 #include "app/scratch_folder.h"
 #include "app/scratch_sweep.h"
+#include "app/visible_text.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"
 

@@ -9,8 +9,8 @@
 #include "app/interface_texts.h"
 #include "app/jad_maker.h"
 #include "app/manifest_main_section.h"
-#include "app/progress_line.h"
 #include "app/scratch_folder.h"
+#include "app/visible_text.h"
 #include "archive/ZipCask.h"
 
 namespace {

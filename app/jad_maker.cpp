@@ -4,6 +4,7 @@
 
 #include "app/interface_texts.h"
 #include "app/jad_step.h"
+#include "app/visible_text.h"
 #include "app/process_messages.h"
 #include "app/scratch_folder.h"
 #include "archive/ZipCask.h"
@@ -45,8 +46,8 @@ TJadResult MapJadOutcome(TJadOutcome& Out, const std::string& Path, std::string&
   if (Options.Reason) *Options.Reason = Out.Reason;
   // In a run over many JARs a message that does not name its JAR is given its path.
   auto Named = [&](const std::string& Text) {
-    if (!Options.NameTheJar || Text.find(VisibleName(Path)) != std::string::npos) return Text;
-    return VisibleName(Path) + ": " + Text;
+    if (!Options.NameTheJar || Text.find(VisibleText(Path)) != std::string::npos) return Text;
+    return VisibleText(Path) + ": " + Text;
   };
   switch (Out.Kind) {
     case TJadOutcomeKind::jkWritten:

@@ -14,6 +14,7 @@
 #include "app/jad_compose.h"
 #include "app/jad_files.h"
 #include "app/scratch_folder.h"
+#include "app/visible_text.h"
 #include "archive/ZCExcept.h"
 #include "archive/ZCItemSink.h"
 #include "archive/ZipCask.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-std::string Quoted(const std::string& Path) { return "\"" + VisibleName(Path) + "\""; }
+std::string Quoted(const std::string& Path) { return "\"" + VisibleText(Path) + "\""; }
 
 // A relative path made absolute against the current folder (left as it is when the
 // current folder has no name any more).
@@ -253,22 +254,6 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
 
 }  // namespace
 
-std::string VisibleName(const std::string& Text) {
-  std::string Out;
-  for (unsigned char C : Text) {
-    if (C == '\n') Out += "\\n";
-    else if (C == '\r') Out += "\\r";
-    else if (C == '\t') Out += "\\t";
-    else if (C < 0x20) {
-      char Hex[8];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
-      Out += Hex;
-    } else {
-      Out += static_cast<char>(C);
-    }
-  }
-  return Out;
-}
 
 TJadOutcome MakeJadStep(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Request) {
   TJadOutcome Out;

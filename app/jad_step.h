@@ -43,9 +43,6 @@ struct TJadOutcome {
 // No JAD holds a manifest item that declares more than this: no phone reads such a JAD.
 constexpr int64_t kMaxManifestBytes = 16 * 1024 * 1024;
 
-// The name as a reader can see it: control bytes written as escapes (\n, \x01).
-std::string VisibleName(const std::string& Text);
-
 // Makes the JAD of Request.JarPath with Cask, extracting the manifest into Scratch (or
 // into memory, named as in Scratch).
 // Never raises for a JAR's own trouble: the outcome says what happened. The JAR is only

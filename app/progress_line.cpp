@@ -1,5 +1,7 @@
 #include "app/progress_line.h"
 
+#include "app/visible_text.h"
+
 #include <cstdio>
 
 namespace {
@@ -51,22 +53,6 @@ std::string Clock(double Seconds) {
 
 }  // namespace
 
-std::string VisibleText(const std::string& Text) {
-  std::string Out;
-  for (unsigned char C : Text) {
-    if (C == '\n') Out += "\\n";
-    else if (C == '\r') Out += "\\r";
-    else if (C == '\t') Out += "\\t";
-    else if (C < 0x20 || C == 0x7F) {
-      char Hex[8];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
-      Out += Hex;
-    } else {
-      Out += static_cast<char>(C);
-    }
-  }
-  return Out;
-}
 
 std::string ProgressLine(size_t Done, size_t Total, double Seconds, const std::string& Folder, int Width) {
   const int BarWidth = Width >= 70 ? 20 : 10;

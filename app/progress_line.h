@@ -7,6 +7,3 @@
 std::string ProgressLine(size_t Done, size_t Total, double Seconds, const std::string& Folder, int Width);
 // "Listing: 1234 JARs found  Action/Vendor3/"
 std::string ListingLine(size_t Found, const std::string& Folder, int Width);
-
-// Text as a reader can see it on one line: control bytes written as escapes (\n, \x1B).
-std::string VisibleText(const std::string& Text);
