@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ protected:
   void SetUp() override {
     XdgMime = QStandardPaths::findExecutable("xdg-mime");
     UpdateDatabase = QStandardPaths::findExecutable("update-desktop-database");
-    if (XdgMime.isEmpty() || UpdateDatabase.isEmpty()) GTEST_SKIP() << "xdg-utils or desktop-file-utils missing";
+    if (XdgMime.isEmpty() || UpdateDatabase.isEmpty()) GTEST_FAIL() << "xdg-utils or desktop-file-utils missing";
     if (GetParam().Archiver) {
       Root.Write("system/applications/org.kde.ark.desktop",
                  "[Desktop Entry]\nType=Application\nName=Ark\nExec=ark %U\n"
@@ -52,6 +53,16 @@ protected:
     // The program's own entry as cmake --install puts it into ~/.local.
     Root.Write("home/.local/share/applications/quillet.desktop",
                ReadWholeFile(std::string(QUILLET_SOURCE_DIR) + "/app/data/quillet.desktop"));
+    // Fresh folders for the whole desktop: nothing of this machine's own applications.
+    const std::string HomeDir = Root.MakeDir("home"), DataHome = Root.MakeDir("home/.local/share"),
+                      ConfigHome = Root.MakeDir("home/.config"), CacheHome = Root.MakeDir("home/.cache"),
+                      System = Root.File("system"), SystemConfig = Root.MakeDir("system-config");
+    Xdg = std::make_unique<TScopedEnv>(std::initializer_list<std::pair<const char*, const char*>>{
+        {"HOME", HomeDir.c_str()}, {"XDG_DATA_HOME", DataHome.c_str()}, {"XDG_CONFIG_HOME", ConfigHome.c_str()},
+        {"XDG_CACHE_HOME", CacheHome.c_str()}, {"XDG_DATA_DIRS", System.c_str()},
+        {"XDG_CONFIG_DIRS", SystemConfig.c_str()}, {"XDG_CURRENT_DESKTOP", GetParam().Desktop},
+        {"KDE_SESSION_VERSION", GetParam().Desktop ? "5" : nullptr}, {"DESKTOP_SESSION", nullptr},
+        {"GNOME_DESKTOP_SESSION_ID", nullptr}, {"KDE_FULL_SESSION", nullptr}});
   }
 
   // xdg-mime's default for each JAR type, in one line.
@@ -67,19 +78,11 @@ protected:
   void UpdateUsersDatabase() { RunTool(UpdateDatabase, {QString::fromStdString(Root.File("home/.local/share/applications"))}); }
 
   TTempDir Root;
+  std::unique_ptr<TScopedEnv> Xdg;
   QString XdgMime, UpdateDatabase;
 };
 
 TEST_P(DefaultApp, EnableAndDisableNeverChangeTheDefault) {
-  // Fresh folders for the whole desktop: nothing of this machine's own applications.
-  const std::string HomeDir = Root.MakeDir("home"), DataHome = Root.MakeDir("home/.local/share"),
-                    ConfigHome = Root.MakeDir("home/.config"), CacheHome = Root.MakeDir("home/.cache"),
-                    System = Root.File("system"), SystemConfig = Root.MakeDir("system-config");
-  TScopedEnv Xdg{{"HOME", HomeDir.c_str()}, {"XDG_DATA_HOME", DataHome.c_str()}, {"XDG_CONFIG_HOME", ConfigHome.c_str()},
-                 {"XDG_CACHE_HOME", CacheHome.c_str()}, {"XDG_DATA_DIRS", System.c_str()},
-                 {"XDG_CONFIG_DIRS", SystemConfig.c_str()}, {"XDG_CURRENT_DESKTOP", GetParam().Desktop},
-                 {"KDE_SESSION_VERSION", GetParam().Desktop ? "5" : nullptr}, {"DESKTOP_SESSION", nullptr},
-                 {"GNOME_DESKTOP_SESSION_ID", nullptr}, {"KDE_FULL_SESSION", nullptr}};
   const std::string Before = Defaults();
   EXPECT_FALSE(NamesQuillet(Before)) << Before;
   if (GetParam().Archiver && !GetParam().Desktop) {
@@ -99,14 +102,6 @@ TEST_P(DefaultApp, EnableAndDisableNeverChangeTheDefault) {
 }
 
 TEST_P(DefaultApp, EnablingGivesBackTheDefaultThatAnEarlierVersionTookOver) {
-  const std::string HomeDir = Root.MakeDir("home"), DataHome = Root.MakeDir("home/.local/share"),
-                    ConfigHome = Root.MakeDir("home/.config"), CacheHome = Root.MakeDir("home/.cache"),
-                    System = Root.File("system"), SystemConfig = Root.MakeDir("system-config");
-  TScopedEnv Xdg{{"HOME", HomeDir.c_str()}, {"XDG_DATA_HOME", DataHome.c_str()}, {"XDG_CONFIG_HOME", ConfigHome.c_str()},
-                 {"XDG_CACHE_HOME", CacheHome.c_str()}, {"XDG_DATA_DIRS", System.c_str()},
-                 {"XDG_CONFIG_DIRS", SystemConfig.c_str()}, {"XDG_CURRENT_DESKTOP", GetParam().Desktop},
-                 {"KDE_SESSION_VERSION", GetParam().Desktop ? "5" : nullptr}, {"DESKTOP_SESSION", nullptr},
-                 {"GNOME_DESKTOP_SESSION_ID", nullptr}, {"KDE_FULL_SESSION", nullptr}};
   const std::string Untouched = Defaults();
   // What the earlier version wrote, and the cache another installer built over it.
   Root.Write("home/.local/share/applications/quillet-jar-Create_20JAD.desktop",
