@@ -32,7 +32,7 @@ struct TInstalledPrompts {
 int main(int argc, char** argv) {
   InitCaseTables();
   // --folder, --help, --version: no window, no display, no Qt.
-  if (IsOptionCommandLine(argc, argv)) return RunOptionCommand(argc, argv);
+  if (std::optional<int> Status = RunOptionCommand(argc, argv)) return *Status;
   const std::string Jar = FirstArgument(argc, argv);
   RemoveStaleScratchFolders(ScratchRoots());
   // The single-JAR and window modes end at once on a signal, leaving nothing behind.
