@@ -152,10 +152,7 @@ int RunFolder(const TFolderOptions& Options) {
   ::signal(SIGPIPE, SIG_IGN);
   RaiseFileLimit();
   TSilentPrompts Silent;
-  SetPrompts(&Silent);
-  struct TPutBack {
-    ~TPutBack() { SetPrompts(nullptr); }
-  } PutBack;
+  TInstalledPrompts Installed(Silent);
 
   const Clock::time_point Start = Clock::now();
   std::string Root = Options.Folder;

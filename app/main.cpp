@@ -16,19 +16,6 @@
 #include "app/window_system.h"
 #include "archive/ZCStrFunc.h"
 
-namespace {
-
-// The Qt face is uninstalled before it goes, on every way out of main: nothing that runs
-// later (static destruction) may reach a provider that is gone.
-struct TInstalledPrompts {
-  explicit TInstalledPrompts(IPromptProvider& Face) { SetPrompts(&Face); }
-  ~TInstalledPrompts() { SetPrompts(nullptr); }
-  TInstalledPrompts(const TInstalledPrompts&) = delete;
-  TInstalledPrompts& operator=(const TInstalledPrompts&) = delete;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   InitCaseTables();
   // --folder, --help, --version: no window, no display, no Qt.
