@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "app/jad_compose.h"
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileServices.h"
@@ -33,11 +34,6 @@ std::string FolderOf(const std::string& Path) {
   const size_t At = Path.rfind('/');
   if (At == std::string::npos) return ".";
   return At == 0 ? "/" : Path.substr(0, At);
-}
-
-std::string NameOf(const std::string& Path) {
-  const size_t At = Path.rfind('/');
-  return At == std::string::npos ? Path : Path.substr(At + 1);
 }
 
 // Eight letters and digits that no other writer guesses: each thread draws its seed from
@@ -68,7 +64,7 @@ std::string RandomSuffix() {
 
 // ".NAME.jad.XXXXXXXX" beside the JAD: hidden, and plainly the JAD's.
 std::string TempPathFor(const std::string& Path) {
-  std::string Stem = NameOf(Path);
+  std::string Stem = JarFileName(Path);  // the name after the last "/"
   if (Stem.size() > kMaxTempStem) Stem.resize(kMaxTempStem);
   const std::string Folder = FolderOf(Path);
   return (Folder == "/" ? "" : Folder) + "/." + Stem + "." + RandomSuffix();
