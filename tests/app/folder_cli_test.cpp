@@ -455,7 +455,8 @@ TEST_F(FolderMode, ProgressLineOnlyOnATerminal) {
 
 // ---------------------------------------------------------------- interrupted
 
-TEST_F(FolderMode, SigintLeavesWholeJadsNoScratchAndNoReport) {
+// Ctrl-C (SIGINT) or SIGTERM mid-run: the JADs being written are finished, nothing else.
+TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
   const std::string T = Dir.MakeDir("big");
   ZipBuilder B;
   B.Add("META-INF/", "").Directory().Deflate().DataDescriptor();
@@ -464,34 +465,38 @@ TEST_F(FolderMode, SigintLeavesWholeJadsNoScratchAndNoReport) {
   const ZipBytes Bytes = B.Build();
   const std::string Jar(Bytes.begin(), Bytes.end());
   for (int I = 0; I < 20000; ++I) Dir.Write("big/f" + std::to_string(I % 100) + "/g" + std::to_string(I) + ".jar", Jar);
-  TTempDir Runtime;
 
-  TChild C(QuilletWith({"--folder", T, "--recursive", "--jobs", "2", "--report", Dir.File("r.csv")}),
-           {"XDG_RUNTIME_DIR=" + Runtime.Path()});
-  // After the first JADs, the signal.
-  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool Seen = false;
-  while (!Seen && std::chrono::steady_clock::now() < Until) {
-    for (int F = 0; F < 100 && !Seen; F += 7) Seen = FileExists(T + "/f" + std::to_string(F) + "/g" + std::to_string(F) + ".jad");
-    if (!Seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(Seen);
-  C.Signal(SIGINT);
-  const TRun R = C.Finish();
-  EXPECT_EQ(R.Status, 130) << R.Err;
-  EXPECT_NE(R.Err.find("(interrupted)"), std::string::npos) << R.Err;
+  for (const int Signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(Signal == SIGINT ? "SIGINT" : "SIGTERM");
+    for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
+    TTempDir Runtime;
+    TChild C(QuilletWith({"--folder", T, "--recursive", "--jobs", "2", "--report", Dir.File("r.csv")}),
+             {"XDG_RUNTIME_DIR=" + Runtime.Path()});
+    // After the first JADs, the signal.
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool Seen = false;
+    while (!Seen && std::chrono::steady_clock::now() < Until) {
+      for (int F = 0; F < 100 && !Seen; F += 7) Seen = FileExists(T + "/f" + std::to_string(F) + "/g" + std::to_string(F) + ".jad");
+      if (!Seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(Seen);
+    C.Signal(Signal);
+    const TRun R = C.Finish();
+    EXPECT_EQ(R.Status, 130) << R.Err;
+    EXPECT_NE(R.Err.find("(interrupted)"), std::string::npos) << R.Err;
 
-  const std::vector<std::string> Made = Jads(T);
-  EXPECT_GT(Made.size(), 0u);
-  EXPECT_LT(Made.size(), 20000u);
-  for (const std::string& J : Made) {
-    const std::string Name = J.substr(J.find('/') + 1, J.size() - J.find('/') - 5) + ".jar";
-    ASSERT_EQ(ReadWholeFile(T + "/" + J),
-              Hello + "MIDlet-Jar-Size: " + std::to_string(Bytes.size()) + "\r\nMIDlet-Jar-URL: " + Name + "\r\n")
-        << J;
+    const std::vector<std::string> Made = Jads(T);
+    EXPECT_GT(Made.size(), 0u);
+    EXPECT_LT(Made.size(), 20000u);
+    for (const std::string& J : Made) {
+      const std::string Name = J.substr(J.find('/') + 1, J.size() - J.find('/') - 5) + ".jar";
+      ASSERT_EQ(ReadWholeFile(T + "/" + J),
+                Hello + "MIDlet-Jar-Size: " + std::to_string(Bytes.size()) + "\r\nMIDlet-Jar-URL: " + Name + "\r\n")
+          << J;
+    }
+    EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});  // no scratch
+    for (const std::string& F : Files(Dir.Path())) EXPECT_EQ(F.find("r.csv"), std::string::npos) << F;
   }
-  EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});  // no scratch
-  for (const std::string& F : Files(Dir.Path())) EXPECT_EQ(F.find("r.csv"), std::string::npos) << F;
 }
 
 }  // namespace
