@@ -370,7 +370,7 @@ TEST_F(JadWrite, AFifoSocketOrDeviceNamedLikeAJarIsRefusedOnTheCommandLine) {
     if (!FileExists(Dir.File(Name)) && std::string(Name) == "d.jar" && !Device) continue;
     TRun R = RunProgram({Quillet, Dir.File(Name)}, {"XDG_RUNTIME_DIR=" + Runtime.Path()}, "", 10);
     EXPECT_EQ(R.Status, 2) << Name << ": " << R.Err;
-    EXPECT_NE(R.Err.find(Dir.File(Name)), std::string::npos) << R.Err;
+    EXPECT_EQ(R.Err, "quillet: " + Dir.File(Name) + ": not a regular file\n");
   }
   std::vector<std::string> Expected = {"f.jar", "s.jar"};
   if (Device) Expected.insert(Expected.begin(), "d.jar");
