@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,15 +203,29 @@ TEST_F(FolderMode, EachBadJarIsOneFailureLineAndOneRowAndTheRestIsWritten) {
     B.BuildTo(Dir.File("encrypted.jar"));
   }
   CraftedJar(Dir.File("ctl\x01name.jar"), Hello);
+  // Named like JARs, but reading them would block or never end.
+  ASSERT_EQ(::mkfifo(Dir.File("fifo.jar").c_str(), 0644), 0);
+  {
+    const int S = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un A{};
+    A.sun_family = AF_UNIX;
+    const std::string Path = Dir.File("socket.jar");
+    ASSERT_LT(Path.size(), sizeof A.sun_path);
+    std::copy(Path.begin(), Path.end(), A.sun_path);
+    ASSERT_EQ(::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+    ::close(S);
+  }
   const TRun R = RunQuillet({"--folder", Dir.Path(), "--jobs", "3", "--report", Dir.File("r.csv")});
   EXPECT_EQ(R.Status, 1) << R.Err;
-  EXPECT_NE(R.Err.find("1 JADs written, 0 skipped (JAD exists), 5 failed in "), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("1 JADs written, 0 skipped (JAD exists), 7 failed in "), std::string::npos) << R.Err;
   const std::map<std::string, std::string> Expected = {
       {"damaged.jar", "ZipCask1: Invalid size or check sum of file"},
       {"notzip.jar", "Invalid archive file"},
       {"nomanifest.jar", "Непредвиденная ошибка (the JAR holds no manifest)"},
       {"encrypted.jar", "password-protected"},
       {"ctl\\x01name.jar", "control character"},
+      {"fifo.jar", "not a regular file"},
+      {"socket.jar", "not a regular file"},
   };
   for (const auto& [Name, Part] : Expected) {
     const std::string Line = Dir.Path() + "/" + Name + ": ";
@@ -221,7 +237,7 @@ TEST_F(FolderMode, EachBadJarIsOneFailureLineAndOneRowAndTheRestIsWritten) {
   }
   EXPECT_EQ(Jads(Dir.Path()), std::vector<std::string>{"good.jad"});
   const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
-  ASSERT_EQ(Rows.size(), 7u);
+  ASSERT_EQ(Rows.size(), 9u);
   size_t Failed = 0;
   for (size_t I = 1; I < Rows.size(); ++I) {
     ASSERT_EQ(Rows[I].size(), 12u);
@@ -230,7 +246,7 @@ TEST_F(FolderMode, EachBadJarIsOneFailureLineAndOneRowAndTheRestIsWritten) {
       EXPECT_FALSE(Rows[I][11].empty()) << Rows[I][0];
     }
   }
-  EXPECT_EQ(Failed, 5u);
+  EXPECT_EQ(Failed, 7u);
 }
 
 // ---------------------------------------------------------------- the walk
