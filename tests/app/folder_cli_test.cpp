@@ -331,11 +331,12 @@ TEST_F(FolderMode, ReportColumnsFromTheManifestsMainSection) {
   CraftedJar(T + "/lower.jar", "midlet-name:   Lower   \nmicroedition-profile: MIDP-1.0\n");
   CraftedJar(T + "/cp1251.jar", "MIDlet-Name: \xC8\xE3\xF0\xE0\r\nMIDlet-Vendor: \"Q\", Ltd\r\n");
   CraftedJar(T + "/utf8.jar", "MIDlet-Name: Игра\r\nMIDlet-Vendor: Студия\r\n");
+  CraftedJar(T + "/\xC8\xE3\xF0\xE0.jar", Hello);  // a CP1251 file name: no UTF-8
   const TRun R = RunQuillet({"--folder", T, "--jobs", "2", "--report", Dir.File("r.csv")});
   EXPECT_EQ(R.Status, 0) << R.Err;
 
   const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
-  ASSERT_EQ(Rows.size(), 5u);
+  ASSERT_EQ(Rows.size(), 6u);
   EXPECT_EQ(Rows[0], (std::vector<std::string>{"path", "outcome", "jar_bytes", "jad_path", "midlet_name",
                                                "midlet_vendor", "midlet_version", "midlet_1", "profile",
                                                "configuration", "missing", "message"}));
@@ -359,6 +360,11 @@ TEST_F(FolderMode, ReportColumnsFromTheManifestsMainSection) {
   EXPECT_EQ(By["cp1251.jar"][5], "\"Q\", Ltd");
   EXPECT_EQ(By["utf8.jar"][4], "Игра");
   EXPECT_EQ(By["utf8.jar"][5], "Студия");
+  const auto& Cp = By["\xC8\xE3\xF0\xE0.jar"];  // the path's bytes as they are
+  ASSERT_EQ(Cp.size(), 12u);
+  EXPECT_EQ(Cp[0], T + "/\xC8\xE3\xF0\xE0.jar");
+  EXPECT_EQ(Cp[3], T + "/\xC8\xE3\xF0\xE0.jad");
+  EXPECT_EQ(Cp[4], "Hello");
   // No temporary file is left beside it.
   EXPECT_EQ(Files(Dir.Path()).size(), Files(T).size() + 3);  // r.csv, read_report.py, csv.out
 }
