@@ -4,6 +4,10 @@
 #include <QFileDevice>
 #include <string>
 
+// rw-r--r--: what an entry file that needs no execute permission is given.
+constexpr QFileDevice::Permissions kEntryFileReadable =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
 // Makes the parent folders, writes Content and gives the file Permissions. False when any
 // step fails; the old file then stays as it was.
 bool WriteFileAtomically(const std::string& Path, const std::string& Content, QFileDevice::Permissions Permissions);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,10 +152,7 @@ int RunFolder(const TFolderOptions& Options) {
   ::signal(SIGPIPE, SIG_IGN);
   RaiseFileLimit();
   TSilentPrompts Silent;
-  SetPrompts(&Silent);
-  struct TPutBack {
-    ~TPutBack() { SetPrompts(nullptr); }
-  } PutBack;
+  TInstalledPrompts Installed(Silent);
 
   const Clock::time_point Start = Clock::now();
   std::string Root = Options.Folder;
@@ -252,12 +250,7 @@ int RunFolder(const TFolderOptions& Options) {
 
 }  // namespace
 
-bool IsOptionCommandLine(int Argc, const char* const* Argv) {
-  std::vector<std::string> Args(Argv + 1, Argv + Argc);
-  return ParseOptions(Args).Command != TOptionCommand::ocJarPath;
-}
-
-int RunOptionCommand(int Argc, const char* const* Argv) {
+std::optional<int> RunOptionCommand(int Argc, const char* const* Argv) {
   const TParsedOptions Parsed = ParseOptions(std::vector<std::string>(Argv + 1, Argv + Argc));
   switch (Parsed.Command) {
     case TOptionCommand::ocHelp: std::fputs(HelpText().c_str(), stdout); return kExitOk;
@@ -268,5 +261,5 @@ int RunOptionCommand(int Argc, const char* const* Argv) {
     case TOptionCommand::ocFolder: return RunFolder(Parsed.Options);
     case TOptionCommand::ocJarPath: break;
   }
-  return kExitUsage;
+  return std::nullopt;
 }

@@ -114,10 +114,6 @@ TJarRow ProblemRow(const TFoundJar& Jar) {
 struct TFolderRun::TWorker {
   TWorker() : Scratch(ScratchRoots()) {
     ConfigureZipCask(Cask);
-    // The scratch copy lives for a moment on a private folder: syncing it to the disk
-    // buys nothing and costs most of a JAR's time off a memory file system.
-    Cask.Options().FlushBuffers = false;
-    Cask.Options().SetAttributes = false;  // nor does it need the item's attributes
     // No one to ask in this mode: an encrypted manifest is skipped and reported.
     Cask.OnPassword = [this](TComponent*, const std::string&, std::string&, bool& Skip) {
       PasswordAsked = true;

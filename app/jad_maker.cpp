@@ -1,7 +1,5 @@
 #include "app/jad_maker.h"
 
-#include <cerrno>
-
 #include "app/interface_texts.h"
 #include "app/jad_step.h"
 #include "app/visible_text.h"
@@ -9,7 +7,6 @@
 #include "app/scratch_folder.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
-#include "platform/FileServices.h"
 #include "platform/Prompts.h"
 
 void ConfigureZipCask(TZipCask& Cask) {
@@ -22,13 +19,6 @@ void ConfigureZipCask(TZipCask& Cask) {
   Cask.Options().CreateDirs = false;
   Cask.Options().FlushBuffers = true;
   Cask.SetInMemory(false);
-}
-
-int64_t GetJarSize(const std::string& Path) {
-  errno = ENOENT;
-  const int64_t Size = FileSize(Path);
-  if (Size < 0) throw EInOutError(InOutErrorText(errno), errno);
-  return Size;
 }
 
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,

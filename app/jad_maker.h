@@ -1,6 +1,7 @@
 #pragma once
-// JAD creation for one JAR: the manifest extracted into the scratch folder, copied beside
-// the JAR as NAME.jad, completed with the size and URL lines.
+// The JAD step as the window and the command line run it: the component's settings, the
+// step on the process's scratch folder, and what its outcome becomes there (the working
+// buffer, the status text, the ErrorText message).
 #include <cstdint>
 #include <string>
 
@@ -15,9 +16,6 @@ enum class TJadResult {
 
 // The window's design settings of its archive component (ZipCask1).
 void ConfigureZipCask(TZipCask& Cask);
-
-// The JAR's length in bytes, read without opening it. Raises EInOutError.
-int64_t GetJarSize(const std::string& Path);
 
 struct TJadMakeOptions {
   bool NameTheJar = false;        // the ErrorText box and errors carry the JAR's path in front

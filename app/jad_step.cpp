@@ -45,7 +45,8 @@ struct TArchiveGuard {
   ~TArchiveGuard() { Cask.CloseArchiveFile(); }
 };
 
-// Empties the scratch folder however the step ends: nothing half-extracted stays.
+// Empties the scratch folder however the step ends: nothing half-extracted stays, and the
+// next step finds it empty.
 struct TScratchGuard {
   TScratchFolder& Scratch;
   ~TScratchGuard() { Scratch.Clear(); }
@@ -166,8 +167,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     Cask.ItemSink = &Memory;
     Unsunk.emplace(Cask, Memory);
   } else {
-    Scratch.Clear();  // a manifest of an earlier JAR must never become this one's
-    Emptied.emplace(Scratch);
+    Emptied.emplace(Scratch);  // so a manifest of one JAR never becomes the next one's
   }
   Cask.FileName = Path;
   Cask.BaseDir = Scratch.Path();

@@ -16,23 +16,10 @@
 #include "app/window_system.h"
 #include "archive/ZCStrFunc.h"
 
-namespace {
-
-// The Qt face is uninstalled before it goes, on every way out of main: nothing that runs
-// later (static destruction) may reach a provider that is gone.
-struct TInstalledPrompts {
-  explicit TInstalledPrompts(IPromptProvider& Face) { SetPrompts(&Face); }
-  ~TInstalledPrompts() { SetPrompts(nullptr); }
-  TInstalledPrompts(const TInstalledPrompts&) = delete;
-  TInstalledPrompts& operator=(const TInstalledPrompts&) = delete;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   InitCaseTables();
   // --folder, --help, --version: no window, no display, no Qt.
-  if (IsOptionCommandLine(argc, argv)) return RunOptionCommand(argc, argv);
+  if (std::optional<int> Status = RunOptionCommand(argc, argv)) return *Status;
   const std::string Jar = FirstArgument(argc, argv);
   RemoveStaleScratchFolders(ScratchRoots());
   // The single-JAR and window modes end at once on a signal, leaving nothing behind.

@@ -1,7 +1,6 @@
 #include "app/scratch_folder.h"
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -50,21 +49,6 @@ std::string EnvPath(const char* Name) {
 
 bool Writable(const std::string& Folder) {
   return DirectoryExists(Folder) && ::access(Folder.c_str(), W_OK | X_OK) == 0;
-}
-
-// Gives the owner full rights on every folder below, so their entries can go.
-int OpenUp(const char* Path, const struct stat* St, int Kind, struct FTW*) {
-  if (Kind == FTW_D || Kind == FTW_DNR) ::chmod(Path, (St->st_mode & 07777) | S_IRWXU);
-  return 0;
-}
-
-int RemoveEntry(const char* Path, const struct stat*, int Kind, struct FTW* Where) {
-  if (Where->level == 0) return 0;  // the scratch folder itself stays
-  if (Kind == FTW_DP || Kind == FTW_D || Kind == FTW_DNR)
-    ::rmdir(Path);
-  else
-    ::unlink(Path);
-  return 0;
 }
 
 }  // namespace
@@ -116,20 +100,8 @@ TScratchFolder::~TScratchFolder() {
   UnregisterScratchFolder(Slot_);
 }
 
-void TScratchFolder::Clear() {
-  // With CreateDirs off only plain files land here: one listing and an unlink each. A
-  // folder among them, or an unlink refused, takes the walk that opens every level up.
-  // The listing is complete before anything goes, so no entry is missed.
-  std::vector<TFolderEntry> Entries;
-  bool Deep = !ListFolder(Path_, Entries);
-  for (const TFolderEntry& E : Entries) {
-    if (E.Name == "." || E.Name == "..") continue;
-    if (E.IsDir || ::unlink((Path_ + "/" + E.Name).c_str()) != 0) Deep = true;
-  }
-  if (!Deep) return;
-  ::nftw(Path_.c_str(), OpenUp, 16, FTW_PHYS);
-  ::nftw(Path_.c_str(), RemoveEntry, 16, FTW_PHYS | FTW_DEPTH);
-}
+// Through the folder's own descriptor, as the signal handler and the start-up sweep do it.
+void TScratchFolder::Clear() { EmptyFolderAt(Dir_.Get()); }
 
 std::string TScratchFolder::Find(const std::string& Name) const {
   const std::string Exact = Path_ + "/" + Name;

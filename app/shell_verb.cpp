@@ -15,12 +15,10 @@ std::string DataHome() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
 }
 
-constexpr QFileDevice::Permissions kReadable =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 // Dolphin runs a service menu of the user's own folder only when it is executable;
 // Nautilus lists only executable scripts.
 constexpr QFileDevice::Permissions kExecutable =
-    kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    kEntryFileReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
 void WriteEntryFile(const std::string& Path, const std::string& Content, QFileDevice::Permissions Permissions) {
   if (!WriteFileAtomically(Path, Content, Permissions)) throw FailedToSetData("");
@@ -99,9 +97,10 @@ void RegisterShellVerb(const std::string& Extension, const std::string& Verb, co
                  kExecutable);
   if (!FitsAsFileName(Verb)) throw FailedToSetData("");
   WriteEntryFile(ShellVerbNautilusScriptPath(Verb), NautilusScriptText(Extension, ProgramPath), kExecutable);
-  WriteEntryFile(ShellVerbNemoActionPath(Extension, Verb), NemoActionText(Extension, Verb, ProgramPath), kReadable);
+  WriteEntryFile(ShellVerbNemoActionPath(Extension, Verb), NemoActionText(Extension, Verb, ProgramPath),
+                 kEntryFileReadable);
   WriteEntryFile(ShellVerbFileManagerActionPath(Extension, Verb), FileManagerActionText(Extension, Verb, ProgramPath),
-                 kReadable);
+                 kEntryFileReadable);
   WriteThunarAction({ShellVerbFileStem(Extension, Verb), Verb, "quillet", PerFileCommand(ProgramPath),
                      ThunarPatterns(Extension)});
 }

@@ -131,9 +131,7 @@ void WriteThunarAction(const TThunarAction& Action) {
   }
   const auto Edited = EditThunarActions(Document, Action.UniqueId, Action);
   if (!Edited) throw FailedToSetData("");  // somebody else's file: leave it alone
-  const QFileDevice::Permissions Permissions =
-      Existed ? Old.permissions()
-              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  const QFileDevice::Permissions Permissions = Existed ? Old.permissions() : kEntryFileReadable;
   if (!WriteFileAtomically(Name.toStdString(), *Edited, Permissions)) throw FailedToSetData("");
 }
 

@@ -11,10 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <vector>
-
-#include "platform/FileDescriptor.h"
 
 namespace {
 
@@ -26,47 +23,6 @@ std::string BaseName(const std::string& Path) {
   size_t Start = (Slash == std::string::npos) ? 0 : Slash + 1;
   if (Start > End) return std::string();
   return Path.substr(Start, End - Start);
-}
-
-// Copies everything from In to Out at Out's offset: copy_file_range for a big source
-// while the kernel does it, else a buffer sized to the source. A small file gains nothing
-// from the kernel's copy, and between file systems it only fails first.
-bool CopyData(int In, int Out, int64_t SourceSize) {
-  constexpr int64_t kRangeFrom = 1 << 20, kBuffer = 256 * 1024;
-  for (bool UseRange = SourceSize >= kRangeFrom; UseRange;) {
-    ssize_t N = ::copy_file_range(In, nullptr, Out, nullptr, 1 << 30, 0);
-    if (N > 0) continue;
-    if (N == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF &&
-        errno != EPERM)
-      return false;
-    UseRange = false;  // both offsets still stand where the copied part ends
-  }
-  std::vector<unsigned char> Buf(static_cast<size_t>(std::clamp<int64_t>(SourceSize + 1, 4096, kBuffer)));
-  for (;;) {
-    ssize_t N = ::read(In, Buf.data(), Buf.size());
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (N == 0) return true;
-    if (WriteAll(Out, Buf.data(), N) != N) return false;
-  }
-}
-
-// Opens the copy's target for writing from its start: an existing file as it is, else a
-// new one (0666 less umask). Existed tells which.
-int OpenCopyTarget(const std::string& Target, bool FailIfExists, bool& Existed) {
-  Existed = false;
-  if (FailIfExists) return ::open(Target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  int Fd = ::open(Target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (Fd >= 0 || errno != ENOENT) {
-    Existed = true;
-    return Fd;
-  }
-  // O_TRUNC only acts on a file that someone else made meanwhile.
-  return ::open(Target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 bool IsLeap(int Y) { return (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0; }
@@ -202,43 +158,6 @@ int64_t FileSize(const std::string& Path) {
   struct stat St;
   if (Path.empty() || ::stat(Path.c_str(), &St) != 0) return -1;
   return static_cast<int64_t>(St.st_size);
-}
-
-bool CopyFile(const std::string& Source, const std::string& Target, bool FailIfExists) {
-  if (Source.empty() || Target.empty()) return false;
-  TFd In(::open(Source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (In.Get() < 0) return false;
-  struct stat SrcSt;
-  if (::fstat(In.Get(), &SrcSt) != 0 || S_ISDIR(SrcSt.st_mode)) return false;
-
-  // An existing target is written over in place and cut to length, never truncated to
-  // zero first: ext4 pushes a file truncated to zero to the disk when it is closed.
-  bool Existed = false;
-  TFd Out(OpenCopyTarget(Target, FailIfExists, Existed));
-  if (Out.Get() < 0) return false;
-  struct stat TgtSt;
-  if (Existed) {
-    if (::fstat(Out.Get(), &TgtSt) != 0) return false;
-    // Copying a file onto itself must leave it whole.
-    if (TgtSt.st_dev == SrcSt.st_dev && TgtSt.st_ino == SrcSt.st_ino) return false;
-    // A read-only target refuses the copy, even for a user whom permissions do not bind
-    // (as the read-only attribute does on Windows).
-    if (!(TgtSt.st_mode & S_IWUSR)) return false;
-  }
-  const bool Copied = CopyData(In.Get(), Out.Get(), static_cast<int64_t>(SrcSt.st_size));
-  // What was written ends the file, as after a truncating copy, whether it went well or not.
-  if (Existed && S_ISREG(TgtSt.st_mode)) {
-    const off_t End = ::lseek(Out.Get(), 0, SEEK_CUR);
-    if (End < 0 || (End < TgtSt.st_size && ::ftruncate(Out.Get(), End) != 0)) return false;
-  }
-  if (!Copied) return false;
-  // Like the original's CopyFile, the copy keeps the source's last-write time.
-  struct timespec Times[2];
-  Times[0].tv_sec = 0;
-  Times[0].tv_nsec = UTIME_OMIT;
-  Times[1] = SrcSt.st_mtim;
-  ::futimens(Out.Get(), Times);
-  return Out.Close();
 }
 
 // Linux's unlink refuses a folder by itself (EISDIR), and removes a link, not its target.

@@ -32,11 +32,6 @@ bool FileSetDate(int Fd, int32_t DosDateTime);
 bool FileSetDate(const std::string& Path, int32_t DosDateTime);
 // The file's full length; -1 when it cannot be examined.
 int64_t FileSize(const std::string& Path);
-// Plain copy; the target is created fresh as a writable file (0666 less umask), or an
-// existing one is written over and cut to the copy's length (its permissions stay). False
-// when the source cannot be read or the target cannot be written; a target without owner
-// write permission is never written.
-bool CopyFile(const std::string& Source, const std::string& Target, bool FailIfExists);
 bool DeleteFile(const std::string& Path);
 bool RemoveDir(const std::string& Path);
 // Creates the folder and every missing parent; true when it exists afterwards.

@@ -31,3 +31,17 @@ IPromptProvider& Prompts();
 void SetPrompts(IPromptProvider* Provider);
 // The provider installed by SetPrompts, or nullptr while the console face answers.
 IPromptProvider* InstalledPrompts();
+
+// Installs Provider for its own life and puts the one before it back when it goes, on
+// every way out of the scope: nothing that runs later (static destruction) may reach a
+// provider that is gone.
+class TInstalledPrompts {
+public:
+  explicit TInstalledPrompts(IPromptProvider& Provider) : Previous_(InstalledPrompts()) { SetPrompts(&Provider); }
+  ~TInstalledPrompts() { SetPrompts(Previous_); }
+  TInstalledPrompts(const TInstalledPrompts&) = delete;
+  TInstalledPrompts& operator=(const TInstalledPrompts&) = delete;
+
+private:
+  IPromptProvider* Previous_;
+};

@@ -189,7 +189,7 @@ TEST_F(CorpusTest, EveryArchiveExtractsSafelyAndAsZipfileReadsIt) {
     std::string Box = D.MakeDir("box");
     std::string Out = D.MakeDir("box/out");
     std::string Copy = D.File("archive.zip");
-    ASSERT_TRUE(CopyFile(Files[K], Copy, true));
+    ASSERT_TRUE(fs::copy_file(Files[K], Copy));
 
     TScriptedPromptsScope Prompts;  // every password question is cancelled
     TCaskProbe Cask;

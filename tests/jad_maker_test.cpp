@@ -1,8 +1,7 @@
-// MakeJad and GetJarSize on crafted JARs: status texts, the copy failure, the scratch
-// folder between JARs, refused names, sizes.
+// MakeJad on crafted JARs: status texts, the copy failure, the scratch folder between
+// JARs, refused names, sizes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,31 +203,6 @@ TEST(MapJadOutcome, EachKindToItsResultStatusAndReport) {
     EXPECT_EQ(E.Message, "ZipCask1: broken");
   }
   EXPECT_EQ(Buffer, "A: 1\r\nMIDlet-Jar-Size: 5\r\nMIDlet-Jar-URL: a.jar\r\n");  // only a JAD changes it
-}
-
-TEST(GetJarSize, FullLengthWithoutWriteAccess) {
-  TTempDir Dir;
-  const std::string Small = Dir.Write("small.jar", std::string(1234, 'x'));
-  ::chmod(Small.c_str(), 0444);
-  EXPECT_EQ(GetJarSize(Small), 1234);
-
-  // A sparse file past 4 GiB: the count is not cut to 32 bits.
-  const std::string Big = Dir.File("big.jar");
-  int Fd = ::open(Big.c_str(), O_CREAT | O_WRONLY, 0644);
-  ASSERT_GE(Fd, 0);
-  ASSERT_EQ(::ftruncate(Fd, 5368709120LL + 7), 0);
-  ::close(Fd);
-  EXPECT_EQ(GetJarSize(Big), 5368709127LL);
-}
-
-TEST(GetJarSize, MissingFileRaisesFileNotFound) {
-  TTempDir Dir;
-  try {
-    GetJarSize(Dir.File("gone.jar"));
-    FAIL() << "no error";
-  } catch (const EInOutError& E) {
-    EXPECT_EQ(E.Message, "File not found");
-  }
 }
 
 }  // namespace

@@ -804,7 +804,7 @@ protected:
     const std::string Built = std::string(QUILLET_BINARY_DIR) + "/quillet";
     ASSERT_TRUE(FileExists(Built)) << Built;
     Program = Home.MakeDir("my \"odd\" programs/$HOME `x` it's") + "/quillet";
-    ASSERT_TRUE(CopyFile(Built, Program, false));
+    ASSERT_TRUE(fs::copy_file(Built, Program));
     ASSERT_EQ(::chmod(Program.c_str(), 0755), 0);
     RegisterShellVerb("jar", kEnglishVerb, Program);
     Folder = Home.MakeDir("my jars/sub folder");
