@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "app/error_report.h"
@@ -21,7 +23,10 @@ int ExitStatusFor(const std::optional<TJadResult>& Result) {
 int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(int)>& Wait) {
   SetRussianTexts();
   if (!FileExists(JarPath)) {
-    std::fprintf(stderr, "quillet: %s: no such file\n", JarPath.c_str());
+    // A FIFO, device or folder at the path is there, just not a JAR to read.
+    struct stat St;
+    const bool There = ::stat(JarPath.c_str(), &St) == 0;
+    std::fprintf(stderr, "quillet: %s: %s\n", JarPath.c_str(), There ? "not a regular file" : "no such file");
     return kExitNoSuchFile;
   }
   TZipCask ZipCask1(nullptr);

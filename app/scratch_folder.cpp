@@ -1,6 +1,8 @@
 #include "app/scratch_folder.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,23 @@
 namespace {
 
 const std::string kPrefix = "quillet-";
+
+// Holds back the signals of this thread while a folder is made and registered: a signal
+// between the two would find it unregistered and leave it behind.
+class TSignalsHeld {
+public:
+  TSignalsHeld() {
+    sigset_t All;
+    ::sigfillset(&All);
+    ::pthread_sigmask(SIG_BLOCK, &All, &Old_);
+  }
+  ~TSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &Old_, nullptr); }
+  TSignalsHeld(const TSignalsHeld&) = delete;
+  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+private:
+  sigset_t Old_;
+};
 
 std::string EnvPath(const char* Name) {
   std::string Path = EnvValue(Name);
@@ -51,6 +70,7 @@ bool IsScratchFolderName(const std::string& Name) {
 
 TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) {
   int LastError = ENOENT;
+  const TSignalsHeld Held;
   for (const std::string& Root : Roots) {
     std::string Template = (Root == "/" ? std::string() : Root) + "/" + kPrefix + "XXXXXX";
     if (!::mkdtemp(Template.data())) {

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,15 +203,29 @@ TEST_F(FolderMode, EachBadJarIsOneFailureLineAndOneRowAndTheRestIsWritten) {
     B.BuildTo(Dir.File("encrypted.jar"));
   }
   CraftedJar(Dir.File("ctl\x01name.jar"), Hello);
+  // Named like JARs, but reading them would block or never end.
+  ASSERT_EQ(::mkfifo(Dir.File("fifo.jar").c_str(), 0644), 0);
+  {
+    const int S = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un A{};
+    A.sun_family = AF_UNIX;
+    const std::string Path = Dir.File("socket.jar");
+    ASSERT_LT(Path.size(), sizeof A.sun_path);
+    std::copy(Path.begin(), Path.end(), A.sun_path);
+    ASSERT_EQ(::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A), 0);
+    ::close(S);
+  }
   const TRun R = RunQuillet({"--folder", Dir.Path(), "--jobs", "3", "--report", Dir.File("r.csv")});
   EXPECT_EQ(R.Status, 1) << R.Err;
-  EXPECT_NE(R.Err.find("1 JADs written, 0 skipped (JAD exists), 5 failed in "), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("1 JADs written, 0 skipped (JAD exists), 7 failed in "), std::string::npos) << R.Err;
   const std::map<std::string, std::string> Expected = {
       {"damaged.jar", "ZipCask1: Invalid size or check sum of file"},
       {"notzip.jar", "Invalid archive file"},
       {"nomanifest.jar", "Непредвиденная ошибка (the JAR holds no manifest)"},
       {"encrypted.jar", "password-protected"},
       {"ctl\\x01name.jar", "control character"},
+      {"fifo.jar", "not a regular file"},
+      {"socket.jar", "not a regular file"},
   };
   for (const auto& [Name, Part] : Expected) {
     const std::string Line = Dir.Path() + "/" + Name + ": ";
@@ -221,7 +237,7 @@ TEST_F(FolderMode, EachBadJarIsOneFailureLineAndOneRowAndTheRestIsWritten) {
   }
   EXPECT_EQ(Jads(Dir.Path()), std::vector<std::string>{"good.jad"});
   const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
-  ASSERT_EQ(Rows.size(), 7u);
+  ASSERT_EQ(Rows.size(), 9u);
   size_t Failed = 0;
   for (size_t I = 1; I < Rows.size(); ++I) {
     ASSERT_EQ(Rows[I].size(), 12u);
@@ -230,7 +246,7 @@ TEST_F(FolderMode, EachBadJarIsOneFailureLineAndOneRowAndTheRestIsWritten) {
       EXPECT_FALSE(Rows[I][11].empty()) << Rows[I][0];
     }
   }
-  EXPECT_EQ(Failed, 5u);
+  EXPECT_EQ(Failed, 7u);
 }
 
 // ---------------------------------------------------------------- the walk
@@ -315,11 +331,12 @@ TEST_F(FolderMode, ReportColumnsFromTheManifestsMainSection) {
   CraftedJar(T + "/lower.jar", "midlet-name:   Lower   \nmicroedition-profile: MIDP-1.0\n");
   CraftedJar(T + "/cp1251.jar", "MIDlet-Name: \xC8\xE3\xF0\xE0\r\nMIDlet-Vendor: \"Q\", Ltd\r\n");
   CraftedJar(T + "/utf8.jar", "MIDlet-Name: Игра\r\nMIDlet-Vendor: Студия\r\n");
+  CraftedJar(T + "/\xC8\xE3\xF0\xE0.jar", Hello);  // a CP1251 file name: no UTF-8
   const TRun R = RunQuillet({"--folder", T, "--jobs", "2", "--report", Dir.File("r.csv")});
   EXPECT_EQ(R.Status, 0) << R.Err;
 
   const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
-  ASSERT_EQ(Rows.size(), 5u);
+  ASSERT_EQ(Rows.size(), 6u);
   EXPECT_EQ(Rows[0], (std::vector<std::string>{"path", "outcome", "jar_bytes", "jad_path", "midlet_name",
                                                "midlet_vendor", "midlet_version", "midlet_1", "profile",
                                                "configuration", "missing", "message"}));
@@ -343,6 +360,11 @@ TEST_F(FolderMode, ReportColumnsFromTheManifestsMainSection) {
   EXPECT_EQ(By["cp1251.jar"][5], "\"Q\", Ltd");
   EXPECT_EQ(By["utf8.jar"][4], "Игра");
   EXPECT_EQ(By["utf8.jar"][5], "Студия");
+  const auto& Cp = By["\xC8\xE3\xF0\xE0.jar"];  // the path's bytes as they are
+  ASSERT_EQ(Cp.size(), 12u);
+  EXPECT_EQ(Cp[0], T + "/\xC8\xE3\xF0\xE0.jar");
+  EXPECT_EQ(Cp[3], T + "/\xC8\xE3\xF0\xE0.jad");
+  EXPECT_EQ(Cp[4], "Hello");
   // No temporary file is left beside it.
   EXPECT_EQ(Files(Dir.Path()).size(), Files(T).size() + 3);  // r.csv, read_report.py, csv.out
 }
@@ -455,7 +477,8 @@ TEST_F(FolderMode, ProgressLineOnlyOnATerminal) {
 
 // ---------------------------------------------------------------- interrupted
 
-TEST_F(FolderMode, SigintLeavesWholeJadsNoScratchAndNoReport) {
+// Ctrl-C (SIGINT) or SIGTERM mid-run: the JADs being written are finished, nothing else.
+TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
   const std::string T = Dir.MakeDir("big");
   ZipBuilder B;
   B.Add("META-INF/", "").Directory().Deflate().DataDescriptor();
@@ -464,34 +487,38 @@ TEST_F(FolderMode, SigintLeavesWholeJadsNoScratchAndNoReport) {
   const ZipBytes Bytes = B.Build();
   const std::string Jar(Bytes.begin(), Bytes.end());
   for (int I = 0; I < 20000; ++I) Dir.Write("big/f" + std::to_string(I % 100) + "/g" + std::to_string(I) + ".jar", Jar);
-  TTempDir Runtime;
 
-  TChild C(QuilletWith({"--folder", T, "--recursive", "--jobs", "2", "--report", Dir.File("r.csv")}),
-           {"XDG_RUNTIME_DIR=" + Runtime.Path()});
-  // After the first JADs, the signal.
-  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool Seen = false;
-  while (!Seen && std::chrono::steady_clock::now() < Until) {
-    for (int F = 0; F < 100 && !Seen; F += 7) Seen = FileExists(T + "/f" + std::to_string(F) + "/g" + std::to_string(F) + ".jad");
-    if (!Seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(Seen);
-  C.Signal(SIGINT);
-  const TRun R = C.Finish();
-  EXPECT_EQ(R.Status, 130) << R.Err;
-  EXPECT_NE(R.Err.find("(interrupted)"), std::string::npos) << R.Err;
+  for (const int Signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(Signal == SIGINT ? "SIGINT" : "SIGTERM");
+    for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
+    TTempDir Runtime;
+    TChild C(QuilletWith({"--folder", T, "--recursive", "--jobs", "2", "--report", Dir.File("r.csv")}),
+             {"XDG_RUNTIME_DIR=" + Runtime.Path()});
+    // After the first JADs, the signal.
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool Seen = false;
+    while (!Seen && std::chrono::steady_clock::now() < Until) {
+      for (int F = 0; F < 100 && !Seen; F += 7) Seen = FileExists(T + "/f" + std::to_string(F) + "/g" + std::to_string(F) + ".jad");
+      if (!Seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(Seen);
+    C.Signal(Signal);
+    const TRun R = C.Finish();
+    EXPECT_EQ(R.Status, 130) << R.Err;
+    EXPECT_NE(R.Err.find("(interrupted)"), std::string::npos) << R.Err;
 
-  const std::vector<std::string> Made = Jads(T);
-  EXPECT_GT(Made.size(), 0u);
-  EXPECT_LT(Made.size(), 20000u);
-  for (const std::string& J : Made) {
-    const std::string Name = J.substr(J.find('/') + 1, J.size() - J.find('/') - 5) + ".jar";
-    ASSERT_EQ(ReadWholeFile(T + "/" + J),
-              Hello + "MIDlet-Jar-Size: " + std::to_string(Bytes.size()) + "\r\nMIDlet-Jar-URL: " + Name + "\r\n")
-        << J;
+    const std::vector<std::string> Made = Jads(T);
+    EXPECT_GT(Made.size(), 0u);
+    EXPECT_LT(Made.size(), 20000u);
+    for (const std::string& J : Made) {
+      const std::string Name = J.substr(J.find('/') + 1, J.size() - J.find('/') - 5) + ".jar";
+      ASSERT_EQ(ReadWholeFile(T + "/" + J),
+                Hello + "MIDlet-Jar-Size: " + std::to_string(Bytes.size()) + "\r\nMIDlet-Jar-URL: " + Name + "\r\n")
+          << J;
+    }
+    EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});  // no scratch
+    for (const std::string& F : Files(Dir.Path())) EXPECT_EQ(F.find("r.csv"), std::string::npos) << F;
   }
-  EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});  // no scratch
-  for (const std::string& F : Files(Dir.Path())) EXPECT_EQ(F.find("r.csv"), std::string::npos) << F;
 }
 
 }  // namespace

@@ -370,7 +370,7 @@ TEST_F(JadWrite, AFifoSocketOrDeviceNamedLikeAJarIsRefusedOnTheCommandLine) {
     if (!FileExists(Dir.File(Name)) && std::string(Name) == "d.jar" && !Device) continue;
     TRun R = RunProgram({Quillet, Dir.File(Name)}, {"XDG_RUNTIME_DIR=" + Runtime.Path()}, "", 10);
     EXPECT_EQ(R.Status, 2) << Name << ": " << R.Err;
-    EXPECT_NE(R.Err.find(Dir.File(Name)), std::string::npos) << R.Err;
+    EXPECT_EQ(R.Err, "quillet: " + Dir.File(Name) + ": not a regular file\n");
   }
   std::vector<std::string> Expected = {"f.jar", "s.jar"};
   if (Device) Expected.insert(Expected.begin(), "d.jar");
@@ -510,7 +510,8 @@ TEST_F(JadWrite, AFullScratchFileSystemIsNamedOnTheCommandLine) {
 }
 
 // Killed at random moments while it makes the JAD of a JAR with a manifest of a few MiB:
-// the JAD is the old one or the whole new one, never anything else.
+// the JAD is the old one or the whole new one, never anything else; after SIGTERM (which
+// the program catches) no scratch folder is left either.
 TEST_F(JadWrite, KilledAtAnyMomentTheJadIsOldOrNew) {
   std::string Body = Manifest;
   for (int I = 0; Body.size() < 3 * 1024 * 1024; ++I) Body += "X-Line-" + std::to_string(I) + ": " + std::string(60, 'k') + "\r\n";
@@ -525,24 +526,34 @@ TEST_F(JadWrite, KilledAtAnyMomentTheJadIsOldOrNew) {
   const int64_t Span = std::max<int64_t>(
       std::chrono::duration_cast<std::chrono::microseconds>(Whole - std::chrono::milliseconds(80)).count(), 2000);
   std::mt19937 Random(15);
-  int Olds = 0, News = 0, Litter = 0;
-  for (int Run = 0; Run < 300; ++Run) {
-    Dir.Write("Game.jad", Old);
-    TChild C({Quillet, Jar}, {"XDG_RUNTIME_DIR=" + Runtime.Path()});
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, Span)(Random)));
-    C.Signal(SIGKILL);
-    C.Finish(10);
-    const std::string Jad = Dir.Read("Game.jad");
-    ASSERT_TRUE(Jad == Old || Jad == New) << "run " << Run << ": " << Jad.size() << " bytes";
-    ++(Jad == Old ? Olds : News);
-    for (const std::string& N : Names(Dir.Path()))
-      if (N != "Game.jad" && N != "Game.jar") ++Litter, ::unlink(Dir.File(N).c_str());
-    RemoveTree(Runtime.Path()), ::mkdir(Runtime.Path().c_str(), 0700);
+  const std::pair<int, int> Signals[] = {{SIGKILL, 300}, {SIGTERM, 100}};
+  for (const auto& [Signal, Runs] : Signals) {
+    SCOPED_TRACE(Signal == SIGKILL ? "SIGKILL" : "SIGTERM");
+    int Olds = 0, News = 0, Litter = 0, Scratch = 0;
+    for (int Run = 0; Run < Runs; ++Run) {
+      Dir.Write("Game.jad", Old);
+      TChild C({Quillet, Jar}, {"XDG_RUNTIME_DIR=" + Runtime.Path()});
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, Span)(Random)));
+      C.Signal(Signal);
+      C.Finish(10);
+      const std::string Jad = Dir.Read("Game.jad");
+      ASSERT_TRUE(Jad == Old || Jad == New) << "run " << Run << ": " << Jad.size() << " bytes";
+      ++(Jad == Old ? Olds : News);
+      for (const std::string& N : Names(Dir.Path()))
+        if (N != "Game.jad" && N != "Game.jar") ++Litter, ::unlink(Dir.File(N).c_str());
+      Scratch += static_cast<int>(Names(Runtime.Path()).size());
+      RemoveTree(Runtime.Path()), ::mkdir(Runtime.Path().c_str(), 0700);
+    }
+    std::printf("[ kills    ] %d x signal %d over %.1f ms: %d old JADs, %d new, %d temporary files and %d scratch "
+                "folders left\n",
+                Runs, Signal, Span / 1000.0, Olds, News, Litter, Scratch);
+    EXPECT_GT(Olds, 0);
+    EXPECT_GT(News, 0);
+    if (Signal == SIGTERM) {
+      EXPECT_EQ(Scratch, 0);
+      EXPECT_EQ(Litter, 0);
+    }
   }
-  std::printf("[ kills    ] 300 kills over %.1f ms: %d old JADs, %d new, %d temporary files left\n", Span / 1000.0,
-              Olds, News, Litter);
-  EXPECT_GT(Olds, 0);
-  EXPECT_GT(News, 0);
 }
 
 }  // namespace
