@@ -10,6 +10,7 @@ PACKAGES=(g++ cmake make pkg-config zlib1g-dev libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev libwayland-dev
   xvfb xauth fonts-dejavu-core
   libbenchmark-dev libglib2.0-bin x11-utils appstream xdg-utils desktop-file-utils
+  kde-cli-tools shared-mime-info
   python3 zip unzip openjdk-17-jdk-headless time)
 
 scripts/install-packages.sh "${PACKAGES[@]}"

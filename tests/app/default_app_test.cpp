@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,16 @@ protected:
     XdgMime = QStandardPaths::findExecutable("xdg-mime");
     UpdateDatabase = QStandardPaths::findExecutable("update-desktop-database");
     if (XdgMime.isEmpty() || UpdateDatabase.isEmpty()) GTEST_FAIL() << "xdg-utils or desktop-file-utils missing";
+    // Without KDE's trader query xdg-mime quietly answers as in generic mode.
+    if (GetParam().Desktop && QStandardPaths::findExecutable("ktraderclient5").isEmpty())
+      GTEST_FAIL() << "ktraderclient5 (kde-cli-tools) missing: KDE's answer cannot be asked";
+    // What KDE's service database needs of the system besides applications: the MIME
+    // types, and the menu that says which entries are applications.
+    Root.MakeDir("system");
+    Root.MakeDir("system-config/menus");
+    std::filesystem::create_directory_symlink("/usr/share/mime", Root.File("system/mime"));
+    std::filesystem::create_symlink("/etc/xdg/menus/kf5-applications.menu",
+                                    Root.File("system-config/menus/kf5-applications.menu"));
     if (GetParam().Archiver) {
       Root.Write("system/applications/org.kde.ark.desktop",
                  "[Desktop Entry]\nType=Application\nName=Ark\nExec=ark %U\n"
