@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileServices.h"
+#include "platform/SignalsHeld.h"
 #include "platform/Stream.h"
 
 // Durability: the JAD is not fsynced before the rename. An fsync costs 10 to 20 ms per
@@ -142,6 +143,9 @@ TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes, bool L
     return W;
   };
   int Error = 0;
+  // A signal that ends the program must not come between the temporary file's name and
+  // its rename or removal: it would be left beside the JAD.
+  const TSignalsHeld Held;
 
   // An unnamed file first: a crash while it is written leaves nothing behind. It gets a
   // name only once it is whole. File systems without them (vfat, NFS) get a named one.

@@ -18,27 +18,11 @@
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"
+#include "platform/SignalsHeld.h"
 
 namespace {
 
 const std::string kPrefix = "quillet-";
-
-// Holds back the signals of this thread while a folder is made and registered: a signal
-// between the two would find it unregistered and leave it behind.
-class TSignalsHeld {
-public:
-  TSignalsHeld() {
-    sigset_t All;
-    ::sigfillset(&All);
-    ::pthread_sigmask(SIG_BLOCK, &All, &Old_);
-  }
-  ~TSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &Old_, nullptr); }
-  TSignalsHeld(const TSignalsHeld&) = delete;
-  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
-
-private:
-  sigset_t Old_;
-};
 
 std::string EnvPath(const char* Name) {
   std::string Path = EnvValue(Name);

@@ -1,0 +1,21 @@
+#pragma once
+// Holds back every signal of the calling thread for a scope: for the few steps that must
+// not be cut between them by a handler that cleans up (a folder made and registered, a
+// temporary file named and renamed).
+#include <pthread.h>
+#include <signal.h>
+
+class TSignalsHeld {
+public:
+  TSignalsHeld() {
+    sigset_t All;
+    ::sigfillset(&All);
+    ::pthread_sigmask(SIG_BLOCK, &All, &Old_);
+  }
+  ~TSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &Old_, nullptr); }
+  TSignalsHeld(const TSignalsHeld&) = delete;
+  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+private:
+  sigset_t Old_;
+};
