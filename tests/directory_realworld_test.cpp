@@ -14,6 +14,7 @@
 #include "archive/ZCExcept.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
+#include "support/Corpus.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/Tools.h"
@@ -236,14 +237,6 @@ TEST(RealArchives, InfoZipForcedZip64) {
 
 // ---------------------------------------------------------------- the corpus
 
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> Files;
-  std::error_code Ec;
-  for (const auto& E : std::filesystem::recursive_directory_iterator(QUILLET_CORPUS_DIR, Ec))
-    if (E.is_regular_file() && E.path().extension() == ".zip") Files.push_back(E.path().string());
-  std::sort(Files.begin(), Files.end());
-  return Files;
-}
 
 std::string TestName(const std::string& Path) {
   std::string Rel = Path.substr(std::string(QUILLET_CORPUS_DIR).size());

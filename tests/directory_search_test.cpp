@@ -15,6 +15,7 @@
 
 #include "archive/ZCDirectory.h"
 #include "platform/Exceptions.h"
+#include "support/Corpus.h"
 #include "support/ReferenceDirSearch.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -87,14 +88,6 @@ void ExpectSameDataOffset(TZCDirManager& D, int64_t Position) {
 
 // ---------------------------------------------------------------- the corpus
 
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> Files;
-  std::error_code Ec;
-  for (const auto& E : std::filesystem::recursive_directory_iterator(QUILLET_CORPUS_DIR, Ec))
-    if (E.is_regular_file() && E.path().extension() == ".zip") Files.push_back(E.path().string());
-  std::sort(Files.begin(), Files.end());
-  return Files;
-}
 
 TEST(DirectorySearches, CorpusGivesTheReferenceAnswers) {
   TScopedEnv Locale("LC_ALL", "C");
