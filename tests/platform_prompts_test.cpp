@@ -141,7 +141,7 @@ TEST(Prompts, ConsoleFaceUntilOneIsInstalled) {
 
 TEST(ScriptedPrompts, RecordsAndAnswers) {
   TScriptedPrompts S;
-  TScopedPrompts Scope(S);
+  TInstalledPrompts Scope(S);
   S.QueueOverwrite(TOverwriteAnswer::YesToAll);
   S.QueueOverwrite(TOverwriteAnswer::Yes);
   S.QueuePassword("first");

@@ -309,7 +309,7 @@ public:
 
 TEST_F(Window, StartingCommandsAreDisabledWhileAJadIsMade) {
   TWatchingPrompts Watch;
-  TScopedPrompts Installed(Watch);
+  TInstalledPrompts Installed(Watch);
   Watch.QueuePassword("secret");
   ZipBuilder B;
   B.Add("META-INF/MANIFEST.MF", Manifest).Encrypt("secret");

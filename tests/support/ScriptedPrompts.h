@@ -1,6 +1,6 @@
 #pragma once
 // The scripted face of the prompt provider: records every call and answers from queues
-// that the test fills. Install it with TScopedPrompts.
+// that the test fills. Install it with TInstalledPrompts.
 #include <deque>
 #include <mutex>
 #include <string>
@@ -52,23 +52,11 @@ private:
   std::deque<TPasswordAnswer> Passwords_;
 };
 
-// Installs a provider for the lifetime of the object and restores the previous one.
-class TScopedPrompts {
-public:
-  explicit TScopedPrompts(IPromptProvider& Provider) : Previous_(InstalledPrompts()) { SetPrompts(&Provider); }
-  ~TScopedPrompts() { SetPrompts(Previous_); }
-  TScopedPrompts(const TScopedPrompts&) = delete;
-  TScopedPrompts& operator=(const TScopedPrompts&) = delete;
-
-private:
-  IPromptProvider* Previous_;
-};
-
 // A scripted face that installs itself: `TScriptedPromptsScope P; P.QueuePassword("x");`
 class TScriptedPromptsScope : public TScriptedPrompts {
 public:
   TScriptedPromptsScope() : Scope_(*this) {}
 
 private:
-  TScopedPrompts Scope_;
+  TInstalledPrompts Scope_;
 };
