@@ -155,7 +155,7 @@ TEST(ReportTarget, NothingOrARegularFileOnly) {
       {Dir.File("folder"), "\" is a folder"},
       {Dir.File("folder/"), "\" is a folder"},
       {Dir.File("fifo.csv"), "\" is not a regular file"},
-      {"/dev/null", "the report \"/dev/null\" is not a regular file"},
+      {"/dev/null", "the report \"/dev/null\" is not a regular file"},  // only looked at
       {Dir.File("loop.csv"), "\" cannot be looked at: Too many levels of symbolic links"},
   };
   for (const auto& [Path, Part] : Cases) {

@@ -507,7 +507,6 @@ TEST_F(FolderMode, ReportNeverTakesThePlaceOfAJarAJadOrAFolder) {
       {"tl/linked.jad", "is the JAD \"t/linked.jad\""},
       {"folder.csv", "quillet: the report \"folder.csv\" is a folder\n"},
       {"fifo.csv", "quillet: the report \"fifo.csv\" is not a regular file\n"},
-      {"/dev/null", "quillet: the report \"/dev/null\" is not a regular file\n"},
   };
   for (const auto& [Report, Err] : Cases) {
     SCOPED_TRACE(Report);
