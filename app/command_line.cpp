@@ -4,8 +4,9 @@
 
 #include <cstdio>
 
-#include "app/error_report.h"
-#include "app/interface_texts.h"
+#include "app/jad/error_report.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/zip_cask_settings.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
 
@@ -13,11 +14,6 @@ std::string FirstArgument(int Argc, const char* const* Argv) {
   for (int I = 1; I < Argc; ++I)
     if (Argv[I] && Argv[I][0]) return Argv[I];
   return "";
-}
-
-int ExitStatusFor(const std::optional<TJadResult>& Result) {
-  if (!Result) return kExitNoSuchFile;
-  return *Result == TJadResult::jrCopyFailed ? kExitReported : kExitJadWritten;
 }
 
 int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(int)>& Wait) {

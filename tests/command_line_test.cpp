@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/error_report.h"
+#include "app/jad/error_report.h"
 
 namespace {
 

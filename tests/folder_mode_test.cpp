@@ -1,6 +1,6 @@
 // The folder mode's pieces without the program: the options, the CSV rows, the report's
 // place, the number of workers, the mapping of a step's outcome to a row, the run's order
-// against a fake step, the progress line; and the folder page's run against fake hooks.
+// against a fake step, the progress line.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,15 +13,14 @@
 #include <map>
 #include <thread>
 
-#include "app/csv_report.h"
-#include "app/folder_batch.h"
-#include "app/folder_options.h"
-#include "app/folder_run.h"
-#include "app/interface_texts.h"
-#include "app/progress_line.h"
-#include "app/report_target.h"
-#include "app/scratch_folder.h"
-#include "app/worker_limit.h"
+#include "app/folder_mode/csv_report.h"
+#include "app/folder_mode/folder_options.h"
+#include "app/folder_mode/folder_run.h"
+#include "app/folder_mode/progress_line.h"
+#include "app/folder_mode/report_target.h"
+#include "app/folder_mode/worker_limit.h"
+#include "app/jad/interface_texts.h"
+#include "app/scratch/scratch_folder.h"
 #include "platform/FileServices.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -374,44 +373,6 @@ TEST(ProgressLine, FitsTheWidthAndKeepsTheFolderEnd) {
   EXPECT_EQ(Long, "[#####.....] 1/2  1 JARs/s  0:01 left  \u2026" + std::string(15, 'x') + "/end/");
   EXPECT_EQ(ListingLine(12, "a\nb/", 79), "Listing: 12 JARs found  a\\nb/");
   EXPECT_EQ(ListingLine(12, "x", 8), "Listing:");
-}
-
-// ---------------------------------------------------------------- the folder page's run
-
-TEST(FolderPageRun, ShowsListingCounterStatusesAndDone) {
-  SetRussianTexts();
-  TTempDir Dir;
-  Dir.Write("a.jar", "x");
-  Dir.Write("b.jar", "x");
-  std::vector<std::string> Shown, Made;
-  std::vector<int> Waits;
-  size_t Range = 99, Steps = 0;
-  TFolderRunHooks H;
-  H.Jars.MakeJad = [&](const std::string& Path, bool Replace, std::string& Status) {
-    Made.push_back(Path.substr(Path.size() - 5) + (Replace ? "+" : "-"));
-    Status = Made.size() == 1 ? "File exists " : "";
-    return TJadResult::jrWritten;
-  };
-  H.Jars.Replace = [] { return true; };
-  H.Jars.Step = [&] { ++Steps; };
-  H.Recurse = [] { return false; };
-  H.ShowStatus = [&](const std::string& T) { Shown.push_back(T); };
-  H.StartProgress = [&](size_t N) { Range = N; };
-  H.Wait = [&](int Ms) { Waits.push_back(Ms); };
-  TJarList List{"stale"};
-  RunFolderBatch(Dir.Path(), List, H);
-  EXPECT_EQ(List.size(), 2u);
-  EXPECT_EQ(Waits, (std::vector<int>{1000, 1000}));
-  EXPECT_EQ(Range, 2u);
-  EXPECT_EQ(Steps, 2u);
-  EXPECT_EQ(Made.size(), 2u);
-  EXPECT_EQ(Made[0].back(), '+');
-  EXPECT_EQ(Shown, (std::vector<std::string>{"Создание списка JAR", "Найдено : 1", "Найдено : 2", "File exists ",
-                                             "", "Готово"}));
-
-  Shown.clear();
-  RunFolderBatch("", List, H);  // no folder: nothing at all
-  EXPECT_TRUE(Shown.empty());
 }
 
 }  // namespace

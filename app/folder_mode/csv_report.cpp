@@ -1,4 +1,4 @@
-#include "app/csv_report.h"
+#include "app/folder_mode/csv_report.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/visible_text.h"
+#include "app/jad/visible_text.h"
 #include "platform/Exceptions.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/folder_mode.h"
+#include "app/folder_mode/folder_mode.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "app/csv_report.h"
-#include "app/folder_options.h"
-#include "app/folder_run.h"
-#include "app/folder_walk.h"
-#include "app/interface_texts.h"
-#include "app/progress_line.h"
-#include "app/report_target.h"
-#include "app/scratch_folder.h"
-#include "app/scratch_sweep.h"
-#include "app/visible_text.h"
-#include "app/worker_limit.h"
+#include "app/folder_mode/csv_report.h"
+#include "app/folder_mode/folder_options.h"
+#include "app/folder_mode/folder_run.h"
+#include "app/folder_mode/folder_walk.h"
+#include "app/folder_mode/progress_line.h"
+#include "app/folder_mode/report_target.h"
+#include "app/folder_mode/worker_limit.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/visible_text.h"
+#include "app/scratch/scratch_folder.h"
+#include "app/scratch/scratch_sweep.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"
 

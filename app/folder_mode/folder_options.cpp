@@ -1,4 +1,4 @@
-#include "app/folder_options.h"
+#include "app/folder_mode/folder_options.h"
 
 #include <sched.h>
 

@@ -1,16 +1,17 @@
-#include "app/folder_run.h"
+#include "app/folder_mode/folder_run.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "app/csv_report.h"
-#include "app/error_report.h"
-#include "app/interface_texts.h"
-#include "app/jad_maker.h"
-#include "app/manifest_main_section.h"
-#include "app/scratch_folder.h"
-#include "app/visible_text.h"
+#include "app/folder_mode/csv_report.h"
+#include "app/jad/error_report.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jad_maker.h"
+#include "app/jad/manifest_main_section.h"
+#include "app/jad/visible_text.h"
+#include "app/jad/zip_cask_settings.h"
+#include "app/scratch/scratch_folder.h"
 #include "archive/ZipCask.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/folder_walk.h"
-#include "app/jad_step.h"
+#include "app/folder_mode/folder_walk.h"
+#include "app/jad/jad_step.h"
 
 // The report's header row, as one CSV line.
 std::string FolderReportHeader();

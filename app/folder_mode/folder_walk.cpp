@@ -1,4 +1,4 @@
-#include "app/folder_walk.h"
+#include "app/folder_mode/folder_walk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/folder_batch.h"
+#include "app/jad/jar_name.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileServices.h"
 

@@ -1,6 +1,6 @@
-#include "app/progress_line.h"
+#include "app/folder_mode/progress_line.h"
 
-#include "app/visible_text.h"
+#include "app/jad/visible_text.h"
 
 #include <cstdio>
 

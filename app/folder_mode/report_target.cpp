@@ -1,4 +1,4 @@
-#include "app/report_target.h"
+#include "app/folder_mode/report_target.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "app/jad_compose.h"
-#include "app/visible_text.h"
+#include "app/jad/jad_compose.h"
+#include "app/jad/visible_text.h"
 
 namespace {
 

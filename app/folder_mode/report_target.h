@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/folder_walk.h"
+#include "app/folder_mode/folder_walk.h"
 
 // "" when nothing is at Report or a regular file is; else why it cannot be the report.
 std::string ReportKindProblem(const std::string& Report);

@@ -1,4 +1,4 @@
-#include "app/worker_limit.h"
+#include "app/folder_mode/worker_limit.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "app/error_report.h"
+#include "app/jad/error_report.h"
 
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"

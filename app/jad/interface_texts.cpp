@@ -1,6 +1,6 @@
-#include "app/interface_texts.h"
+#include "app/jad/interface_texts.h"
 
-#include "app/about_links.h"
+#include "app/jad/about_text.h"
 
 std::string AboutText;
 std::string FoundPrefix;

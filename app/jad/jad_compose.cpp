@@ -1,6 +1,6 @@
-#include "app/jad_compose.h"
+#include "app/jad/jad_compose.h"
 
-#include "app/manifest_main_section.h"
+#include "app/jad/manifest_main_section.h"
 #include "platform/CodePage.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/jad_files.h"
+#include "app/jad/jad_files.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/jad_compose.h"
+#include "app/jad/jad_compose.h"
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileServices.h"

@@ -1,32 +1,18 @@
-#include "app/jad_maker.h"
+#include "app/jad/jad_maker.h"
 
-#include "app/interface_texts.h"
-#include "app/jad_step.h"
-#include "app/visible_text.h"
-#include "app/process_messages.h"
-#include "app/scratch_folder.h"
-#include "archive/ZipCask.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jad_step.h"
+#include "app/jad/visible_text.h"
+#include "app/scratch/scratch_folder.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"
-
-void ConfigureZipCask(TZipCask& Cask) {
-  Cask.Name = "ZipCask1";
-  Cask.ExtractCorruptedFiles = false;
-  Cask.SetCompressionLevel(clFastest);
-  Cask.SetCompressionMode(1);
-  Cask.SetCurrentVersion("1.60 ");
-  Cask.Options().StorePath = spNoPath;
-  Cask.Options().CreateDirs = false;
-  Cask.Options().FlushBuffers = true;
-  Cask.SetInMemory(false);
-}
 
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,
                    std::string& Status, const TJadMakeOptions& Options) {
   TJadRequest Request;
   Request.JarPath = Path;
   Request.Replace = Replace;
-  Request.Pump = ProcessMessages;
+  Request.Pump = Options.Pump;
   TJadOutcome Out = MakeJadStep(Cask, ProcessScratchFolder(), Request);
   return MapJadOutcome(Out, Path, Buffer, Status, Options);
 }

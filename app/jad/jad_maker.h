@@ -1,12 +1,12 @@
 #pragma once
-// The JAD step as the window and the command line run it: the component's settings, the
-// step on the process's scratch folder, and what its outcome becomes there (the working
-// buffer, the status text, the ErrorText message).
+// The JAD step as the window and the command line run it: the step on the process's
+// scratch folder, and what its outcome becomes there (the working buffer, the status
+// text, the ErrorText message).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TZCBaseArchiver;
-class TZipCask;
 
 enum class TJadResult {
   jrWritten,     // the JAD was written; status ""
@@ -14,16 +14,14 @@ enum class TJadResult {
   jrCopyFailed,  // no manifest, or the JAD could not be written: ErrorText was shown
 };
 
-// The window's design settings of its archive component (ZipCask1).
-void ConfigureZipCask(TZipCask& Cask);
-
 struct TJadMakeOptions {
   bool NameTheJar = false;        // the ErrorText box and errors carry the JAR's path in front
   std::string* Reason = nullptr;  // receives the system's reason of a failure ("" when none)
+  std::function<void()> Pump;     // between the steps: the window lets its messages run
 };
 
 // The window's and the command line's JAD step: MakeJadStep (jad_step.h) with the
-// process's scratch folder, window messages let run between the steps. Buffer (the
+// process's scratch folder, Options.Pump run between the steps. Buffer (the
 // working buffer) keeps the last JAD's text; an existing JAD is replaced only when Replace
 // is set. A failed copy shows ErrorText; other errors are raised to the caller.
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,

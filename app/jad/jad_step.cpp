@@ -1,4 +1,4 @@
-#include "app/jad_step.h"
+#include "app/jad/jad_step.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/jad_compose.h"
-#include "app/jad_files.h"
-#include "app/scratch_folder.h"
-#include "app/visible_text.h"
+#include "app/jad/jad_compose.h"
+#include "app/jad/jad_files.h"
+#include "app/jad/visible_text.h"
+#include "app/scratch/scratch_folder.h"
 #include "archive/ZCExcept.h"
 #include "archive/ZCItemSink.h"
 #include "archive/ZipCask.h"

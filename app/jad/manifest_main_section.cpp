@@ -1,4 +1,4 @@
-#include "app/manifest_main_section.h"
+#include "app/jad/manifest_main_section.h"
 
 #include <algorithm>
 

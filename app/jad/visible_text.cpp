@@ -1,4 +1,4 @@
-#include "app/visible_text.h"
+#include "app/jad/visible_text.h"
 
 #include <cstdio>
 

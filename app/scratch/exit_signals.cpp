@@ -1,4 +1,4 @@
-#include "app/exit_signals.h"
+#include "app/scratch/exit_signals.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "app/scratch_registry.h"
+#include "app/scratch/scratch_registry.h"
 #include "platform/TerminalRestore.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/scratch_folder.h"
+#include "app/scratch/scratch_folder.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/scratch_registry.h"
+#include "app/scratch/scratch_registry.h"
 #include "platform/Environment.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"

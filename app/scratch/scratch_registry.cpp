@@ -1,4 +1,4 @@
-#include "app/scratch_registry.h"
+#include "app/scratch/scratch_registry.h"
 
 #include <dirent.h>
 #include <fcntl.h>

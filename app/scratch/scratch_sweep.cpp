@@ -1,4 +1,4 @@
-#include "app/scratch_sweep.h"
+#include "app/scratch/scratch_sweep.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "app/scratch_folder.h"
-#include "app/scratch_registry.h"
+#include "app/scratch/scratch_folder.h"
+#include "app/scratch/scratch_registry.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileServices.h"
 

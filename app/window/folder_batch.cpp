@@ -1,9 +1,9 @@
-#include "app/folder_batch.h"
+#include "app/window/folder_batch.h"
 
 #include <algorithm>
-#include <string_view>
 
-#include "app/interface_texts.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jar_name.h"
 #include "platform/FileServices.h"
 
 namespace {
@@ -53,12 +53,6 @@ private:
 };
 
 }  // namespace
-
-bool IsJarName(const std::string& Path) {
-  if (Path.size() < 3) return false;
-  const std::string_view Tail(Path.data() + Path.size() - 3, 3);
-  return Tail == "jar" || Tail == "JAR";
-}
 
 void CollectJars(const std::string& Folder, bool Recurse, TJarList& List, const TJarFound& Found) {
   TScan(Recurse, List, Found).Folder(Folder);

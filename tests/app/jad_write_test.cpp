@@ -26,10 +26,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/interface_texts.h"
-#include "app/jad_maker.h"
-#include "app/jad_step.h"
-#include "app/scratch_folder.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jad_maker.h"
+#include "app/jad/jad_step.h"
+#include "app/jad/zip_cask_settings.h"
+#include "app/scratch/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"

@@ -21,12 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/interface_texts.h"
-#include "app/language.h"
-#include "app/main_window.h"
-#include "app/registry_error.h"
-#include "app/shell_verb.h"
-#include "app/thunar_actions.h"
+#include "app/jad/interface_texts.h"
+#include "app/shell/freedesktop/entry_paths.h"
+#include "app/shell/freedesktop/thunar_actions.h"
+#include "app/shell/registry_error.h"
+#include "app/shell/shell_verb.h"
+#include "app/window/language.h"
+#include "app/window/qt/main_window.h"
 #include "archive/ZCStrFunc.h"
 #include "platform/FileServices.h"
 #include "support/ScopedEnv.h"

@@ -1,4 +1,4 @@
-#include "app/desktop_entry_text.h"
+#include "app/shell/freedesktop/desktop_entry_text.h"
 
 std::string EscapeDesktopString(const std::string& Value) {
   std::string Out;

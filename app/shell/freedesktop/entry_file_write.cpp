@@ -1,4 +1,4 @@
-#include "app/entry_file_write.h"
+#include "app/shell/freedesktop/entry_file_write.h"
 
 #include <QDir>
 #include <QFile>

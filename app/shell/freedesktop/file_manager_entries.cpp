@@ -1,9 +1,9 @@
-#include "app/file_manager_entries.h"
+#include "app/shell/freedesktop/file_manager_entries.h"
 
 #include <QMimeDatabase>
 #include <QStringList>
 
-#include "app/desktop_entry_text.h"
+#include "app/shell/freedesktop/desktop_entry_text.h"
 
 namespace {
 

@@ -1,19 +1,15 @@
-#include "app/shell_verb.h"
+#include "app/shell/shell_verb.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
-#include "app/entry_file_write.h"
-#include "app/file_manager_entries.h"
-#include "app/registry_error.h"
-#include "app/thunar_actions.h"
+#include "app/shell/freedesktop/entry_file_write.h"
+#include "app/shell/freedesktop/entry_paths.h"
+#include "app/shell/freedesktop/file_manager_entries.h"
+#include "app/shell/freedesktop/thunar_actions.h"
+#include "app/shell/registry_error.h"
 
 namespace {
-
-std::string DataHome() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
-}
 
 // Dolphin runs a service menu of the user's own folder only when it is executable;
 // Nautilus lists only executable scripts.
@@ -57,38 +53,6 @@ std::string ThunarPatterns(const std::string& Extension) {
 }
 
 }  // namespace
-
-std::string ShellVerbFileStem(const std::string& Extension, const std::string& Verb) {
-  auto Encode = [](const std::string& Text) {
-    static const char Hex[] = "0123456789ABCDEF";
-    std::string Out;
-    for (const unsigned char C : Text) {
-      if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9')) {
-        Out += static_cast<char>(C);
-      } else {
-        Out += '_';
-        Out += Hex[C >> 4];
-        Out += Hex[C & 15];
-      }
-    }
-    return Out;
-  };
-  return "quillet-" + Encode(Extension) + "-" + Encode(Verb);
-}
-
-std::string ShellVerbServiceMenuPath(const std::string& Extension, const std::string& Verb) {
-  return DataHome() + "/kio/servicemenus/" + ShellVerbFileStem(Extension, Verb) + ".desktop";
-}
-
-std::string ShellVerbNautilusScriptPath(const std::string& Verb) { return DataHome() + "/nautilus/scripts/" + Verb; }
-
-std::string ShellVerbNemoActionPath(const std::string& Extension, const std::string& Verb) {
-  return DataHome() + "/nemo/actions/" + ShellVerbFileStem(Extension, Verb) + ".nemo_action";
-}
-
-std::string ShellVerbFileManagerActionPath(const std::string& Extension, const std::string& Verb) {
-  return DataHome() + "/file-manager/actions/" + ShellVerbFileStem(Extension, Verb) + ".desktop";
-}
 
 void RegisterShellVerb(const std::string& Extension, const std::string& Verb, const std::string& ProgramPath) {
   RefuseUnfitProgramPath(ProgramPath);

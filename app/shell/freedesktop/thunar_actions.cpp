@@ -1,4 +1,4 @@
-#include "app/thunar_actions.h"
+#include "app/shell/freedesktop/thunar_actions.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -7,8 +7,8 @@
 
 #include <set>
 
-#include "app/entry_file_write.h"
-#include "app/registry_error.h"
+#include "app/shell/freedesktop/entry_file_write.h"
+#include "app/shell/registry_error.h"
 
 namespace {
 

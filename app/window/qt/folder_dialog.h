@@ -4,7 +4,6 @@
 #include <string>
 
 class QWidget;
-class TForm1;
 
 class TFolderDialog {
 public:
@@ -18,7 +17,3 @@ public:
   // Stands in for the dialog when set (tests): answers like Execute and may set Folder.
   std::function<bool(TFolderDialog&)> Runner;
 };
-
-// JAD2Click: shows the folder page, then the folder browser; Edit1 takes the chosen
-// folder, or the empty text when the user cancels.
-void ChooseBatchFolder(TForm1& Form);

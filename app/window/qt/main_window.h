@@ -1,17 +1,15 @@
 #pragma once
-// TForm1, the main window: its controls (named as in the window's design), its menu, its
-// archive component and its commands. Form1 is the one instance.
+// TForm1, the main window's Qt face: the controls (named as in the window's design), its
+// menu and dialogs, bound to the form's commands (window/main_form.h). Form1 is the one
+// instance.
 #include <QMainWindow>
 
-#include <functional>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "app/folder_batch.h"
-#include "app/folder_dialog.h"
-#include "app/jad_maker.h"
-#include "app/open_dialog.h"
-#include "archive/ZipCask.h"
+#include "app/window/main_form.h"
+#include "app/window/qt/folder_dialog.h"
+#include "app/window/qt/open_dialog.h"
 
 class QAction;
 class QCheckBox;
@@ -24,43 +22,12 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TMainForm {
   Q_OBJECT
 
 public:
   TForm1();
   ~TForm1() override;
-
-  // The creation handler: the Russian texts, then the command-line step for a non-empty
-  // FirstArgument (the answer is then the exit status, unless an error report sends the
-  // program on into the window), then the language step.
-  std::optional<int> FormCreate(const std::string& FirstArgument);
-
-  // MakeJad with the window's component and working buffer, its commands held while it runs.
-  TJadResult MakeJad(const std::string& Path, bool Replace, std::string& Status, const TJadMakeOptions& Options = {});
-
-  // The click action of Button3 without its error guard: MakeJad when Edit2 names an
-  // existing file (the answer is its result; none when there is no such file), then
-  // StatusBar2 shows DoneText.
-  std::optional<TJadResult> Button3Action();
-  // The same on Path, the path that Edit2 shows. The command line's path is taken as its
-  // bytes: a name that is no UTF-8 does not survive Edit2's text.
-  std::optional<TJadResult> Button3Action(const std::string& Path);
-
-  // While a JAD creation or a folder run is under way, the commands that start another
-  // one are disabled; closing the window or Exit meanwhile ends the program after it.
-  class TRunGuard {
-  public:
-    explicit TRunGuard(TForm1& Form);
-    ~TRunGuard();
-    TRunGuard(const TRunGuard&) = delete;
-    TRunGuard& operator=(const TRunGuard&) = delete;
-
-  private:
-    TForm1& Form_;
-  };
-  bool Running() const { return RunDepth_ > 0; }
-  bool StopRequested() const { return StopRequested_; }
 
   // The design scale of the window's font (design_metrics.h).
   double Scale() const { return Scale_; }
@@ -107,32 +74,27 @@ public:
   QAction* ForumSiteItem = nullptr;
   QAction* JavaSiteItem = nullptr;
 
-  // Non-visual parts.
+  // The dialogs.
   TOpenDialog OpenDialog1;
   TFolderDialog FolderDialog;  // the folder browser of the folder page
-  TZipCask ZipCask1{nullptr};
-  std::string Memo1;  // the working buffer of the JAD composition
-  TJarList JarList;   // the JARs of the last folder run
 
-  // The waits of the commands (milliseconds); tests make them instant.
-  std::function<void(int)> Wait;
-
-public slots:
-  void JAR1Click();
-  void JAD2Click();
-  void N2Click();
-  void N7Click();
-  void N8Click();
-  void N11Click();
-  void N12Click();
-  void N4Click();
-  void HomeSiteItemClick();
-  void ForumSiteItemClick();
-  void JavaSiteItemClick();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
+  // The form's face.
+  std::string ControlText(TFormControl Control) const override;
+  void SetControlText(TFormControl Control, const std::string& Text) override;
+  void PaintNow(TFormControl Control) override;
+  bool Checked(TFormControl Control) const override;
+  void SetChecked(TFormControl Control, bool Checked) override;
+  void SetEnabled(TFormControl Control, bool Enabled) override;
+  void ShowPage(TFormControl Page) override;
+  void SetProgressRange(int Maximum) override;
+  int ProgressPosition() const override;
+  void SetProgressPosition(int Position) override;
+  bool ChooseJarFile(std::string& Path) override;
+  bool ChooseFolder(const std::string& StartFolder, std::string& Folder) override;
+  void ShowAboutBox(const std::string& Text) override;
+  void OpenPage(const std::string& Address) override;
+  void EndProgram() override;
+  void ProcessMessages() override;
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -142,13 +104,13 @@ private:
   void CreateControls();
   void CreateMenu();
   void ConnectCommands();
-  void SetStartState();
-  void SetStartingCommandsEnabled(bool Enabled);
-  void RunFolderPage();  // Button2's action: the folder run on this page's widgets
+  // Names Object after the design's control and binds it to it.
+  template <class T>
+  T* Bind(T* Object, TFormControl Control);
+  QObject* Control(TFormControl Control) const;
 
   double Scale_ = 1;
-  int RunDepth_ = 0;
-  bool StopRequested_ = false;
+  std::vector<QObject*> Controls_;  // by TFormControl
 };
 
 extern TForm1* Form1;

@@ -1,4 +1,5 @@
-// TForm1's layout: controls, places, captions, start state and the menu tree.
+// TForm1's layout: the design's controls, places and captions (form_design.h) made as Qt
+// widgets, the menu tree and the commands' connections.
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,21 +14,18 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/about_links.h"
-#include "app/design_metrics.h"
-#include "app/main_window.h"
+#include "app/window/qt/design_font.h"
+#include "app/window/qt/main_window.h"
 
 namespace {
 
-template <class T>
-T* Named(T* Object, const char* Name) {
-  Object->setObjectName(Name);
-  return Object;
-}
+using C = TFormControl;
+
+QString Caption(TFormControl Control) { return QString::fromStdString(DesignOf(Control).Russian); }
 
 // A status bar with one simple panel.
-QLabel* NewStatusBar(QWidget* Parent, const char* Name) {
-  QLabel* Bar = Named(new QLabel(Parent), Name);
+QLabel* NewStatusBar(QWidget* Parent) {
+  QLabel* Bar = new QLabel(Parent);
   Bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Bar->setIndent(2);
   Bar->setTextFormat(Qt::PlainText);
@@ -35,8 +33,8 @@ QLabel* NewStatusBar(QWidget* Parent, const char* Name) {
 }
 
 // A page filled by its group box of the design's size.
-QGroupBox* NewPageBox(QWidget* Page, const char* Title, const QSize& Size, const char* Name) {
-  QGroupBox* Box = Named(new QGroupBox(Title, Page), Name);
+QGroupBox* NewPageBox(QWidget* Page, TFormControl Control, const QSize& Size) {
+  QGroupBox* Box = new QGroupBox(Caption(Control), Page);
   Box->setFixedSize(Size);
   auto* Fill = new QVBoxLayout(Page);
   Fill->setContentsMargins(0, 0, 0, 0);
@@ -62,127 +60,122 @@ public:
 
 }  // namespace
 
+template <class T>
+T* TForm1::Bind(T* Object, TFormControl Id) {
+  const TControlDesign& Design = DesignOf(Id);
+  Object->setObjectName(Design.Name);
+  if (Design.Width > 0) {
+    if (auto* Widget = qobject_cast<QWidget*>(Object))
+      Widget->setGeometry(DesignQRect(Design.Left, Design.Top, Design.Width, Design.Height, Scale_));
+  }
+  Controls_.at(static_cast<size_t>(Id)) = Object;
+  return Object;
+}
+
 void TForm1::CreateControls() {
+  Controls_.assign(FormDesign().size(), nullptr);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-  setWindowTitle("Quillet");
+  setWindowTitle(kFormCaption);
   setFont(DesignFont());
   Scale_ = DesignScale(font());
-  const double S = Scale_;
-  auto Place = [S](QWidget* W, int Left, int Top, int Width, int Height) {
-    W->setGeometry(DesignRect(Left, Top, Width, Height, S));
-  };
-  const QSize PageSize = DesignRect(0, 0, 207, 174, S).size();
+  const QSize PageSize = DesignQRect(0, 0, kPageWidth, kPageHeight, Scale_).size();
 
   auto* Client = new QWidget(this);
   setCentralWidget(Client);
-  auto* Pages = Named(new TPageControl(Client), "PageControl1");
+  auto* Pages = Bind(new TPageControl(Client), C::fcPageControl1);
   PageControl1 = Pages;
 
-  TabSheet1 = Named(new QWidget, "TabSheet1");
-  GroupBox1 = NewPageBox(TabSheet1, " Только Jar ", PageSize, "GroupBox1");
-  Label2 = Named(new QLabel("Файл:", GroupBox1), "Label2");
-  Place(Label2, 8, 16, 32, 13);
-  Edit2 = Named(new QLineEdit(GroupBox1), "Edit2");
-  Place(Edit2, 48, 13, 153, 21);
-  Button4 = Named(new QPushButton("Открыть", GroupBox1), "Button4");
-  Place(Button4, 126, 37, 75, 25);
-  CheckBox3 = Named(new QCheckBox("Заменить существующий JAD", GroupBox1), "CheckBox3");
-  Place(CheckBox3, 8, 72, 193, 17);
-  Button3 = Named(new QPushButton("Создать JAD", GroupBox1), "Button3");
-  Place(Button3, 8, 120, 193, 25);
-  StatusBar2 = NewStatusBar(GroupBox1, "StatusBar2");
-  Place(StatusBar2, 2, 153, 203, 19);
+  TabSheet1 = Bind(new QWidget, C::fcTabSheet1);
+  GroupBox1 = Bind(NewPageBox(TabSheet1, C::fcGroupBox1, PageSize), C::fcGroupBox1);
+  Label2 = Bind(new QLabel(Caption(C::fcLabel2), GroupBox1), C::fcLabel2);
+  Edit2 = Bind(new QLineEdit(GroupBox1), C::fcEdit2);
+  Button4 = Bind(new QPushButton(Caption(C::fcButton4), GroupBox1), C::fcButton4);
+  CheckBox3 = Bind(new QCheckBox(Caption(C::fcCheckBox3), GroupBox1), C::fcCheckBox3);
+  Button3 = Bind(new QPushButton(Caption(C::fcButton3), GroupBox1), C::fcButton3);
+  StatusBar2 = Bind(NewStatusBar(GroupBox1), C::fcStatusBar2);
 
-  TabSheet2 = Named(new QWidget, "TabSheet2");
-  GroupBox2 = NewPageBox(TabSheet2, " Каталог ", PageSize, "GroupBox2");
-  Label1 = Named(new QLabel("Каталог: ", GroupBox2), "Label1");
-  Place(Label1, 5, 17, 47, 13);
-  Edit1 = Named(new QLineEdit(GroupBox2), "Edit1");
-  Place(Edit1, 56, 14, 145, 21);
-  Button1 = Named(new QPushButton("Выбрать", GroupBox2), "Button1");
-  Place(Button1, 128, 40, 75, 25);
-  CheckBox1 = Named(new QCheckBox("Включая вложенные папки", GroupBox2), "CheckBox1");
-  Place(CheckBox1, 8, 68, 193, 17);
-  CheckBox2 = Named(new QCheckBox("Заменять существующие JAD", GroupBox2), "CheckBox2");
-  Place(CheckBox2, 8, 88, 185, 17);
-  Button2 = Named(new QPushButton("Начать", GroupBox2), "Button2");
-  Place(Button2, 128, 106, 75, 23);
-  ProgressBar1 = Named(new QProgressBar(GroupBox2), "ProgressBar1");
-  Place(ProgressBar1, 2, 136, 203, 17);
+  TabSheet2 = Bind(new QWidget, C::fcTabSheet2);
+  GroupBox2 = Bind(NewPageBox(TabSheet2, C::fcGroupBox2, PageSize), C::fcGroupBox2);
+  Label1 = Bind(new QLabel(Caption(C::fcLabel1), GroupBox2), C::fcLabel1);
+  Edit1 = Bind(new QLineEdit(GroupBox2), C::fcEdit1);
+  Button1 = Bind(new QPushButton(Caption(C::fcButton1), GroupBox2), C::fcButton1);
+  CheckBox1 = Bind(new QCheckBox(Caption(C::fcCheckBox1), GroupBox2), C::fcCheckBox1);
+  CheckBox2 = Bind(new QCheckBox(Caption(C::fcCheckBox2), GroupBox2), C::fcCheckBox2);
+  Button2 = Bind(new QPushButton(Caption(C::fcButton2), GroupBox2), C::fcButton2);
+  ProgressBar1 = Bind(new QProgressBar(GroupBox2), C::fcProgressBar1);
   ProgressBar1->setTextVisible(false);
-  StatusBar1 = NewStatusBar(GroupBox2, "StatusBar1");
-  Place(StatusBar1, 2, 153, 203, 19);
+  StatusBar1 = Bind(NewStatusBar(GroupBox2), C::fcStatusBar1);
 
   for (QLineEdit* Edit : {Edit1, Edit2}) Edit->setReadOnly(true);
   for (QLabel* Label : {Label1, Label2}) Label->setTextFormat(Qt::PlainText);
 
-  PageControl1->addTab(TabSheet1, "Файл");
-  PageControl1->addTab(TabSheet2, "Каталог");
+  PageControl1->addTab(TabSheet1, Caption(C::fcTabSheet1));
+  PageControl1->addTab(TabSheet2, Caption(C::fcTabSheet2));
   // The pages keep the design's size; the tab control and the client area grow around them.
   Pages->setFixedSize(Pages->SizeForPages(PageSize));
   Client->setFixedSize(PageControl1->size());
 
   CreateMenu();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  move(DesignRect(264, 168, 0, 0, S).topLeft());
+  move(DesignQRect(kFormLeft, kFormTop, 0, 0, Scale_).topLeft());
 }
 
 void TForm1::CreateMenu() {
-  MainMenu1 = Named(menuBar(), "MainMenu1");
+  MainMenu1 = Bind(menuBar(), C::fcMainMenu1);
   // The desktop's own menu font, as every other menu bar has it.
   QFont MenuFont = QApplication::font(MainMenu1);
   MenuFont.setFamily(MenuFont.family());
   MenuFont.setPointSizeF(MenuFont.pointSizeF());
   MainMenu1->setFont(MenuFont);
-  N1 = Named(MainMenu1->addMenu("Файл"), "N1");
-  JAR1 = Named(N1->addAction("Jar -> JAD"), "JAR1");
-  jad2 = Named(N1->addAction("Каталог -> JAD"), "jad2");
-  N5 = Named(N1->addSeparator(), "N5");
-  N2 = Named(N1->addAction("Выход"), "N2");
+  auto TopMenu = [this](TFormControl Id) { return Bind(MainMenu1->addMenu(Caption(Id)), Id); };
+  auto Menu = [this](QMenu* Parent, TFormControl Id) { return Bind(Parent->addMenu(Caption(Id)), Id); };
+  auto Item = [this](QMenu* Parent, TFormControl Id) { return Bind(Parent->addAction(Caption(Id)), Id); };
+  auto Separator = [this](QMenu* Parent, TFormControl Id) { return Bind(Parent->addSeparator(), Id); };
 
-  N6 = Named(MainMenu1->addMenu("Настройка"), "N6");
-  N7 = Named(N6->addAction("Встроить в оболочку"), "N7");
-  N8 = Named(N6->addAction("Удалить из оболочки"), "N8");
-  N9 = Named(N6->addSeparator(), "N9");
-  N10 = Named(N6->addMenu("Язык"), "N10");
-  N11 = Named(N10->addAction("Русский"), "N11");
-  N12 = Named(N10->addAction("English (restart)"), "N12");
+  N1 = TopMenu(C::fcN1);
+  JAR1 = Item(N1, C::fcJAR1);
+  jad2 = Item(N1, C::fcjad2);
+  N5 = Separator(N1, C::fcN5);
+  N2 = Item(N1, C::fcN2);
 
-  N3 = Named(MainMenu1->addMenu("Помощь"), "N3");
-  N4 = Named(N3->addAction("О программе"), "N4");
-  OnLine1 = Named(N3->addMenu("On-Line"), "OnLine1");
-  HomeSiteItem = Named(OnLine1->addAction(QString::fromStdString(HomeSiteCaption())), "HomeSiteItem");
-  ForumSiteItem = Named(OnLine1->addAction(QString::fromStdString(ForumSiteCaption())), "ForumSiteItem");
-  JavaSiteItem = Named(OnLine1->addAction(QString::fromStdString(JavaSiteCaption())), "JavaSiteItem");
+  N6 = TopMenu(C::fcN6);
+  N7 = Item(N6, C::fcN7);
+  N8 = Item(N6, C::fcN8);
+  N9 = Separator(N6, C::fcN9);
+  N10 = Menu(N6, C::fcN10);
+  N11 = Item(N10, C::fcN11);
+  N12 = Item(N10, C::fcN12);
+
+  N3 = TopMenu(C::fcN3);
+  N4 = Item(N3, C::fcN4);
+  OnLine1 = Menu(N3, C::fcOnLine1);
+  HomeSiteItem = Item(OnLine1, C::fcHomeSiteItem);
+  ForumSiteItem = Item(OnLine1, C::fcForumSiteItem);
+  JavaSiteItem = Item(OnLine1, C::fcJavaSiteItem);
 }
 
 void TForm1::ConnectCommands() {
-  connect(JAR1, &QAction::triggered, this, &TForm1::JAR1Click);
-  connect(jad2, &QAction::triggered, this, &TForm1::JAD2Click);
-  connect(N2, &QAction::triggered, this, &TForm1::N2Click);
-  connect(N7, &QAction::triggered, this, &TForm1::N7Click);
-  connect(N8, &QAction::triggered, this, &TForm1::N8Click);
-  connect(N11, &QAction::triggered, this, &TForm1::N11Click);
-  connect(N12, &QAction::triggered, this, &TForm1::N12Click);
-  connect(N4, &QAction::triggered, this, &TForm1::N4Click);
-  connect(HomeSiteItem, &QAction::triggered, this, &TForm1::HomeSiteItemClick);
-  connect(ForumSiteItem, &QAction::triggered, this, &TForm1::ForumSiteItemClick);
-  connect(JavaSiteItem, &QAction::triggered, this, &TForm1::JavaSiteItemClick);
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-}
-
-void TForm1::SetStartState() {
-  PageControl1->setCurrentWidget(TabSheet2);
-  CheckBox3->setChecked(true);
-  CheckBox1->setChecked(false);
-  CheckBox2->setChecked(false);
-  Edit1->clear();
-  Edit2->clear();
-  StatusBar2->setText("Выберите файл...");
-  StatusBar1->setText("Выберите папку...");
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
+  const std::pair<QAction*, void (TMainForm::*)()> Items[] = {
+      {JAR1, &TMainForm::JAR1Click},
+      {jad2, &TMainForm::JAD2Click},
+      {N2, &TMainForm::N2Click},
+      {N7, &TMainForm::N7Click},
+      {N8, &TMainForm::N8Click},
+      {N11, &TMainForm::N11Click},
+      {N12, &TMainForm::N12Click},
+      {N4, &TMainForm::N4Click},
+      {HomeSiteItem, &TMainForm::HomeSiteItemClick},
+      {ForumSiteItem, &TMainForm::ForumSiteItemClick},
+      {JavaSiteItem, &TMainForm::JavaSiteItemClick},
+  };
+  for (const auto& [Action, Command] : Items)
+    connect(Action, &QAction::triggered, this, [this, Command = Command] { (this->*Command)(); });
+  const std::pair<QPushButton*, void (TMainForm::*)()> Buttons[] = {
+      {Button1, &TMainForm::Button1Click},
+      {Button2, &TMainForm::Button2Click},
+      {Button3, &TMainForm::Button3Click},
+      {Button4, &TMainForm::Button4Click},
+  };
+  for (const auto& [Button, Command] : Buttons)
+    connect(Button, &QPushButton::clicked, this, [this, Command = Command] { (this->*Command)(); });
 }

@@ -1,4 +1,4 @@
-#include "app/open_dialog.h"
+#include "app/window/qt/open_dialog.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "app/process_messages.h"
+#include "app/window/qt/process_messages.h"
 
 #include <QApplication>
 

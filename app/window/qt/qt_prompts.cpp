@@ -1,4 +1,4 @@
-#include "app/qt_prompts.h"
+#include "app/window/qt/qt_prompts.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
