@@ -68,6 +68,8 @@ std::string LoadJadText(const std::string& Bytes) {
       Text += C;
     }
   }
+  // A byte-order mark would become part of the first attribute's name on a phone.
+  if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0) Text.erase(0, 3);
   // A manifest copied as it is makes a JAD that phones misread: folded values cut at the
   // fold, size and URL lines after per-entry sections, or two of each.
   return JadMainSection(std::move(Text));
@@ -95,5 +97,8 @@ std::string ComposeJad(const std::string& Text, int64_t JarSize, const std::stri
   } else {
     Out = AppendLine(Text, Size);
   }
-  return AppendLine(Out, JarUrlLine(JarName));
+  Out = AppendLine(Out, JarUrlLine(JarName));
+  // Every descriptor line ends with a line break; a strict reader drops a last one without.
+  if (!EndsWithCrLf(Out)) Out += CrLf;
+  return Out;
 }

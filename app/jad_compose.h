@@ -15,8 +15,9 @@ std::string JadPathFor(const std::string& JarPath);
 bool HasControlCharacter(const std::string& Text);
 
 // Loading rules: every CR LF, lone CR and lone LF becomes CR LF; the text ends at its
-// first NUL byte. Then only what a phone reads right is kept (JadMainSection): the main
-// section, continuation lines joined, no MIDlet-Jar-Size or MIDlet-Jar-URL of its own.
+// first NUL byte. Then a leading UTF-8 byte-order mark goes, and only what a phone reads
+// right is kept (JadMainSection): the main section, continuation lines joined, no
+// MIDlet-Jar-Size or MIDlet-Jar-URL of its own.
 std::string LoadJadText(const std::string& Bytes);
 // Lines of a buffer text: pieces between CR LFs; the empty piece after a final CR LF does
 // not count.
@@ -24,5 +25,6 @@ int BufferLineCount(const std::string& Text);
 // The two added lines.
 std::string JarSizeLine(int64_t JarSize);
 std::string JarUrlLine(const std::string& JarName);
-// Composition: the size line (into a last empty line, or appended), then the URL line.
+// Composition: the size line (into a last empty line, or appended), then the URL line;
+// the JAD always ends with CR LF.
 std::string ComposeJad(const std::string& Text, int64_t JarSize, const std::string& JarName);
