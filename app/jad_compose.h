@@ -18,7 +18,8 @@ bool HasControlCharacter(const std::string& Text);
 // first NUL byte. Then a leading UTF-8 byte-order mark goes, and only what a phone reads
 // right is kept (JadMainSection): the main section, continuation lines joined, no
 // MIDlet-Jar-Size or MIDlet-Jar-URL of its own.
-std::string LoadJadText(const std::string& Bytes);
+// Works in place when it can: the text may take over the bytes' own storage.
+std::string LoadJadText(std::string Bytes);
 // Lines of a buffer text: pieces between CR LFs; the empty piece after a final CR LF does
 // not count.
 int BufferLineCount(const std::string& Text);
@@ -27,4 +28,5 @@ std::string JarSizeLine(int64_t JarSize);
 std::string JarUrlLine(const std::string& JarName);
 // Composition: the size line (into a last empty line, or appended), then the URL line;
 // the JAD always ends with CR LF.
-std::string ComposeJad(const std::string& Text, int64_t JarSize, const std::string& JarName);
+// The text's own storage becomes the JAD's.
+std::string ComposeJad(std::string Text, int64_t JarSize, const std::string& JarName);

@@ -354,7 +354,7 @@ TEST_F(ExtractTest, AnItemSinkFollowsTheFilesRules) {
         ASSERT_EQ(Sink.Outputs().size(), 1u);
         const auto& [Path, Output] = *Sink.Outputs().begin();
         EXPECT_EQ(Path, K.BaseDir + "/a.txt");
-        Got[1] = std::string(reinterpret_cast<const char*>(Output->Data.Memory()), Output->Data.Size());
+        Got[1] = Output->Bytes;
       } else {
         Got[0] = D.Read("out/a.txt");
         EXPECT_EQ(Names(D.File("out")).size(), 1u);
