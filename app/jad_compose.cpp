@@ -24,9 +24,6 @@ void AppendLine(std::string& Text, const std::string& Line) {
   }
 }
 
-// Room for the size and URL lines behind a loaded text, so that the composition adds
-// them in place instead of copying the text (a file name has at most 255 bytes).
-constexpr size_t kAddedLinesRoom = 512;
 
 // Byte length of the name less its last Count characters.
 size_t CutLastCharacters(const std::string& Name, size_t Count) {
@@ -75,8 +72,23 @@ std::string LoadJadText(std::string Bytes) {
   std::string Text;
   if (Length == Bytes.size()) {
     Text = std::move(Bytes);
+  } else if (Bytes.capacity() >= Length + kJadLinesRoom) {
+    // Grown in place from the end: the write position never falls behind the read one.
+    size_t Read = Bytes.size(), Write = Length;
+    Bytes.resize(Length);
+    while (Read > 0) {
+      const char C = Bytes[--Read];
+      if (C == '\n' || C == '\r') {
+        if (C == '\n' && Read > 0 && Bytes[Read - 1] == '\r') --Read;
+        Bytes[--Write] = '\n';
+        Bytes[--Write] = '\r';
+      } else {
+        Bytes[--Write] = C;
+      }
+    }
+    Text = std::move(Bytes);
   } else {
-    Text.reserve(Length + kAddedLinesRoom);
+    Text.reserve(Length + kJadLinesRoom);
     for (size_t I = 0; I < Bytes.size(); ++I) {
       const char C = Bytes[I];
       if (C == '\r') {

@@ -1,5 +1,6 @@
 #pragma once
 // The JAD's name and text as pure functions of the JAR's path, size and manifest bytes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,8 +19,15 @@ bool HasControlCharacter(const std::string& Text);
 // first NUL byte. Then a leading UTF-8 byte-order mark goes, and only what a phone reads
 // right is kept (JadMainSection): the main section, continuation lines joined, no
 // MIDlet-Jar-Size or MIDlet-Jar-URL of its own.
-// Works in place when it can: the text may take over the bytes' own storage.
+// Works in place when the bytes' own storage has room (JadTextSpare).
 std::string LoadJadText(std::string Bytes);
+// What the composition adds at most (the two lines and their breaks; a file name has at
+// most 255 bytes).
+constexpr size_t kJadLinesRoom = 512;
+// The capacity to reserve behind a manifest's bytes, for Bytes or fewer of them, so that
+// they become the JAD without a second copy: each lone CR or LF grows by a byte (room for
+// one in eight bytes), then the lines. Room that is never written costs no memory.
+constexpr size_t JadTextSpare(size_t Bytes) { return Bytes / 8 + kJadLinesRoom; }
 // Lines of a buffer text: pieces between CR LFs; the empty piece after a final CR LF does
 // not count.
 int BufferLineCount(const std::string& Text);

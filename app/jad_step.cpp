@@ -184,6 +184,8 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   const std::vector<TManifestItem> Items = FindManifestItems(Cask);
   const uint64_t Declared = DeclaredManifestBytes(Items, Path);
   const TJadSource Source = FindJadSource(Cask, Items);
+  const size_t Spare = JadTextSpare(Declared);
+  Memory.Spare = Spare;
   // Whatever the directory says, no output grows past what a JAD may hold.
   Cask.MaxOutputBytes = kMaxManifestBytes;
   if (Request.ManifestInMemory) {
@@ -227,7 +229,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     // With such an item the file is its own (HeldApart says when not): never another
     // spelling's.
     const std::string Manifest = Source.Index >= 0 ? Scratch.Path() + "/MANIFEST.MF" : Scratch.Find("MANIFEST.MF");
-    if (!Manifest.empty() && FileExists(Manifest)) Bytes = ReadFileBytes(Manifest, kMaxManifestBytes);
+    if (!Manifest.empty() && FileExists(Manifest)) Bytes = ReadFileBytes(Manifest, kMaxManifestBytes, Spare);
   }
   if (!Bytes) {
     Out.Kind = TJadOutcomeKind::jkCopyFailed;

@@ -2,6 +2,7 @@
 // Where extracted items go when not to files under BaseDir: the extraction's search, its
 // run over the marked items, its overwrite rules and its errors stay the same, only the
 // place the bytes land changes. TZCMemorySink keeps them in memory.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -61,6 +62,8 @@ public:
   // The item whose output keeps its bytes and stays readable (HeldOutput) even after a
   // later output took its path; -1: none.
   int32_t Held = -1;
+  // Capacity reserved behind each output's bytes, for what its reader adds to them.
+  size_t Spare = 0;
 
   bool Takes(int32_t Index) const override { return !TakesItem || TakesItem(Index); }
   bool Look(const std::string& Path, int32_t& DateTime, bool& ReadOnly) const override;

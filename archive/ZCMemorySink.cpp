@@ -66,7 +66,7 @@ TStream* TZCMemorySink::Create(const std::string& Path, int32_t Index, uint64_t 
   const std::string Key = SystemPath(Path);
   if (!FileCouldHaveName(Key)) return nullptr;
   auto Output = std::make_shared<TOutput>(Index, Limit_);
-  if (Limit_ != kNoLimit) Output->Bytes.reserve(static_cast<size_t>(std::min(Declared, Limit_)));
+  if (Limit_ != kNoLimit) Output->Bytes.reserve(static_cast<size_t>(std::min(Declared, Limit_)) + Spare);
   if (Index == Held) HeldOutput_ = Output;
   Outputs_[Key] = Output;
   return Output.get();

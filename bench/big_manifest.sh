@@ -5,6 +5,8 @@
 #   Neg.jar    a 400 MiB manifest (about 400 KB) whose Zip64 size says 2^63 + 400 MiB
 #   Many.jar   64 items x/NN.MF of 16 MiB each beside a small manifest (about 1 MiB)
 #   Big15.jar  an honest 15 MiB manifest, made by the JDK's jar tool
+#   Lf15.jar   15 MiB of short LF-ended lines that deflate into one chunk (about 30 KB):
+#              the decoder's chunk output is the whole manifest, and every break grows
 #
 #   bench/big_manifest.sh [path/to/quillet] [JAR...]     (default: build/quillet, all four)
 set -euo pipefail
@@ -12,7 +14,7 @@ cd "$(dirname "$0")/.."
 QUILLET=${1:-build/quillet}
 shift || true
 WANT=("$@")
-[ ${#WANT[@]} -gt 0 ] || WANT=(Huge Neg Many Big15)
+[ ${#WANT[@]} -gt 0 ] || WANT=(Huge Neg Many Big15 Lf15)
 [ -x /usr/bin/time ] || { echo "big_manifest.sh: needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -73,6 +75,11 @@ if "Many" in want:
     items[0] = (items[0][0], items[0][1], items[0][2], items[0][3], items[0][3])
     items += [("x/%02d.MF" % i, data, crc, n, n) for i in range(64)]
     write_zip(os.path.join(work, "Many.jar"), items)
+if "Lf15" in want:
+    line = b"X-Filler: " + b"y" * 60 + b"\n"
+    body = b"Manifest-Version: 1.0\nMIDlet-Name: Lf15\n" + line * ((15 << 20) // len(line))
+    data, crc, n = deflated([body])
+    write_zip(os.path.join(work, "Lf15.jar"), [("META-INF/MANIFEST.MF", data, crc, n, n)])
 PY
 
 if [[ " ${WANT[*]} " == *" Big15 "* ]]; then

@@ -50,7 +50,13 @@ TEST(JadCompose, ManifestToJadBytes) {
       {"a mark inside stays", "A: \xEF\xBB\xBF" "x\r\n", "A: \xEF\xBB\xBF" "x" + N + S + N + U + N},
       {"a mark after a fold stays", "A: x\r\n \xEF\xBB\xBF" "y", "A: x\xEF\xBB\xBF" "y" + N + S + N + U + N},
   };
-  for (const TComposeCase& C : Cases) EXPECT_EQ(Jad(C.Manifest), C.Jad) << C.What;
+  for (const TComposeCase& C : Cases) {
+    EXPECT_EQ(Jad(C.Manifest), C.Jad) << C.What;
+    // The same, line breaks grown in the bytes' own storage.
+    std::string Roomy = C.Manifest;
+    Roomy.reserve(Roomy.size() * 2 + kJadLinesRoom);
+    EXPECT_EQ(ComposeJad(LoadJadText(std::move(Roomy)), 1234, "Game.jar"), C.Jad) << C.What << ", in place";
+  }
 }
 
 TEST(JadCompose, LineCount) {
