@@ -4,17 +4,21 @@
 #   Huge.jar   an honest deflated JAR (about 510 KB) whose manifest inflates to 512 MiB
 #   Neg.jar    a 400 MiB manifest (about 400 KB) whose Zip64 size says 2^63 + 400 MiB
 #   Many.jar   64 items x/NN.MF of 16 MiB each beside a small manifest (about 1 MiB)
+#   Fit.jar    63 items x/NN.MF of 256 KiB each beside a small manifest: 15.75 MiB in all,
+#              within the cap; only the manifest's bytes need be kept
 #   Big15.jar  an honest 15 MiB manifest, made by the JDK's jar tool
-#   Lf15.jar   15 MiB of short LF-ended lines that deflate into one chunk (about 30 KB):
+#   Lf15.jar   15 MiB of short LF-ended lines that deflate into one chunk (about 53 KB):
 #              the decoder's chunk output is the whole manifest, and every break grows
 #
-#   bench/big_manifest.sh [path/to/quillet] [JAR...]     (default: build/quillet, all four)
+#   bench/big_manifest.sh [path/to/quillet] [NAME...]   (default: build/quillet, all six)
+# "written" is what /usr/bin/time counts as file system output: the scratch folder (put
+# on the disk here, where it is synced) and the JAD.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 QUILLET=${1:-build/quillet}
 shift || true
 WANT=("$@")
-[ ${#WANT[@]} -gt 0 ] || WANT=(Huge Neg Many Big15 Lf15)
+[ ${#WANT[@]} -gt 0 ] || WANT=(Huge Neg Many Fit Big15 Lf15)
 [ -x /usr/bin/time ] || { echo "big_manifest.sh: needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -23,18 +27,18 @@ python3 - "$WORK" "${WANT[@]}" <<'PY'
 import os, struct, sys, zlib
 work, want = sys.argv[1], sys.argv[2:]
 
-def deflated(chunks):
-    """Raw deflate of the chunks: (data, crc, size)."""
+def item(name, chunks, declared=None):
+    """A raw-deflated item: (name, data, crc, size, declared size)."""
     z = zlib.compressobj(9, zlib.DEFLATED, -15)
     out, crc, size = [], 0, 0
     for c in chunks:
         crc, size = zlib.crc32(c, crc), size + len(c)
         out.append(z.compress(c))
     out.append(z.flush())
-    return b"".join(out), crc, size
+    return name, b"".join(out), crc, size, size if declared is None else declared
 
 def write_zip(path, items):
-    """items: (name, data, crc, size, declared); declared above 32 bits goes into Zip64."""
+    """A declared size above 32 bits goes into a central Zip64 block."""
     local, central = bytearray(), bytearray()
     for name, data, crc, size, declared in items:
         n = name.encode()
@@ -58,28 +62,25 @@ def blocks(total, byte=b"x"):
         yield block[:total]
         total -= len(block)
 
-small = b"Manifest-Version: 1.0\r\nMIDlet-Name: Small\r\n"
+def filled(name, size):
+    head = b"Manifest-Version: 1.0\r\nMIDlet-Name: " + name + b"\r\nX-Filler: "
+    return [head, *blocks(size - len(head) - 2), b"\r\n"]
+
+def jar(name, items):
+    write_zip(os.path.join(work, name + ".jar"), items)
+
+small = item("META-INF/MANIFEST.MF", [b"Manifest-Version: 1.0\r\nMIDlet-Name: Small\r\n"])
 if "Huge" in want:
-    head = b"Manifest-Version: 1.0\r\nMIDlet-Name: Huge\r\nX-Filler: "
-    size = 512 << 20
-    data, crc, n = deflated([head, *blocks(size - len(head) - 2), b"\r\n"])
-    write_zip(os.path.join(work, "Huge.jar"), [("META-INF/MANIFEST.MF", data, crc, n, n)])
+    jar("Huge", [item("META-INF/MANIFEST.MF", filled(b"Huge", 512 << 20))])
 if "Neg" in want:
-    head = b"Manifest-Version: 1.0\r\nMIDlet-Name: Neg\r\nX-Filler: "
-    size = 400 << 20
-    data, crc, n = deflated([head, *blocks(size - len(head) - 2), b"\r\n"])
-    write_zip(os.path.join(work, "Neg.jar"), [("META-INF/MANIFEST.MF", data, crc, n, (1 << 63) + n)])
+    jar("Neg", [item("META-INF/MANIFEST.MF", filled(b"Neg", 400 << 20), (1 << 63) + (400 << 20))])
 if "Many" in want:
-    items = [("META-INF/MANIFEST.MF", *deflated([small]), len(small))]
-    data, crc, n = deflated(blocks(16 << 20))
-    items[0] = (items[0][0], items[0][1], items[0][2], items[0][3], items[0][3])
-    items += [("x/%02d.MF" % i, data, crc, n, n) for i in range(64)]
-    write_zip(os.path.join(work, "Many.jar"), items)
+    jar("Many", [small] + [item("x/%02d.MF" % i, blocks(16 << 20)) for i in range(64)])
+if "Fit" in want:
+    jar("Fit", [small] + [item("x/%02d.MF" % i, blocks(256 << 10)) for i in range(63)])
 if "Lf15" in want:
     line = b"X-Filler: " + b"y" * 60 + b"\n"
-    body = b"Manifest-Version: 1.0\nMIDlet-Name: Lf15\n" + line * ((15 << 20) // len(line))
-    data, crc, n = deflated([body])
-    write_zip(os.path.join(work, "Lf15.jar"), [("META-INF/MANIFEST.MF", data, crc, n, n)])
+    jar("Lf15", [item("META-INF/MANIFEST.MF", [b"Manifest-Version: 1.0\nMIDlet-Name: Lf15\n" + line * ((15 << 20) // len(line))])])
 PY
 
 if [[ " ${WANT[*]} " == *" Big15 "* ]]; then
