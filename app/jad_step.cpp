@@ -217,8 +217,8 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   }
   Pump(Request);
 
-  // At most two copies of the manifest at any time: its bytes and the loaded text, then
-  // the text alone, which becomes the JAD in place.
+  // At most two copies of the manifest at any time, as a rule one: the bytes become the
+  // loaded text in their own storage, and the text becomes the JAD.
   std::optional<std::string> Bytes;
   if (Unsunk) {
     TZCMemorySink::TOutput* Found =
