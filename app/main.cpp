@@ -8,9 +8,11 @@
 
 #include "app/command_line.h"
 #include "app/folder_mode/folder_mode.h"
+#include "app/folder_mode/folder_options.h"
 #include "app/scratch/exit_signals.h"
 #include "app/scratch/scratch_folder.h"
 #include "app/scratch/scratch_sweep.h"
+#include "app/serve/serve_mode.h"
 #include "app/window/qt/main_window.h"
 #include "app/window/qt/qt_prompts.h"
 #include "app/window_system.h"
@@ -18,7 +20,9 @@
 
 int main(int argc, char** argv) {
   InitCaseTables();
-  // --folder, --help, --version: no window, no display, no Qt.
+  // --serve, --folder, --help, --version: no window, no display, no Qt.
+  if (std::optional<int> Status = RunServeCommand(argc, argv, [] { std::fputs(HelpText().c_str(), stdout); }))
+    return *Status;
   if (std::optional<int> Status = RunOptionCommand(argc, argv)) return *Status;
   const std::string Jar = FirstArgument(argc, argv);
   RemoveStaleScratchFolders(ScratchRoots());

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "app/jad/zip_cask_settings.h"
+
 class TZCBaseArchiver;
 
 enum class TJadResult {

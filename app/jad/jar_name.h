@@ -1,5 +1,5 @@
 #pragma once
-// Which names are JARs: the folder page's test, shared by the folder mode.
+// Which names are JARs: the folder page's test, shared by the folder mode and the server.
 #include <string>
 
 // True when the last three characters of Path are exactly "jar" or "JAR".
