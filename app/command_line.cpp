@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "app/jad/error_report.h"
@@ -9,6 +7,7 @@
 #include "app/jad/zip_cask_settings.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
+#include "platform/FileStatus.h"
 
 std::string FirstArgument(int Argc, const char* const* Argv) {
   for (int I = 1; I < Argc; ++I)
@@ -20,8 +19,8 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
   SetRussianTexts();
   if (!FileExists(JarPath)) {
     // A FIFO, device or folder at the path is there, just not a JAR to read.
-    struct stat St;
-    const bool There = ::stat(JarPath.c_str(), &St) == 0;
+    TFileStatus St;
+    const bool There = StatusOf(JarPath, St);
     std::fprintf(stderr, "quillet: %s: %s\n", JarPath.c_str(), There ? "not a regular file" : "no such file");
     return kExitNoSuchFile;
   }

@@ -2,10 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +23,10 @@
 #include "app/scratch/scratch_folder.h"
 #include "app/scratch/scratch_sweep.h"
 #include "platform/Exceptions.h"
+#include "platform/FileStatus.h"
+#include "platform/ProcessLimits.h"
 #include "platform/Prompts.h"
+#include "platform/Terminal.h"
 
 namespace {
 
@@ -106,9 +105,8 @@ public:
   }
   // The terminal's width less one column, so the line never wraps.
   static int Width() {
-    winsize W{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &W) == 0 && W.ws_col > 1) return W.ws_col - 1;
-    return 79;
+    const int Columns = StandardErrorColumns();
+    return Columns > 1 ? Columns - 1 : 79;
   }
   // The folder of Path below the root ("." for the root itself).
   std::string FolderOf(const std::string& Path) const {
@@ -124,19 +122,10 @@ private:
   Clock::time_point Last_;
 };
 
-void RaiseFileLimit() {
-  // The walk holds a descriptor per folder level of a deep tree.
-  rlimit L;
-  if (::getrlimit(RLIMIT_NOFILE, &L) == 0 && L.rlim_cur < L.rlim_max) {
-    L.rlim_cur = L.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &L);
-  }
-}
-
 int RunFolder(const TFolderOptions& Options) {
   SetRussianTexts();  // the single-JAR mode's texts
-  struct stat St;
-  if (::stat(Options.Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
+  TFileStatus St;
+  if (!StatusOf(Options.Folder, St) || !St.IsFolder()) {
     std::fprintf(stderr, "quillet: %s: no such folder\n", VisibleText(Options.Folder).c_str());
     return kExitUsage;
   }
@@ -160,14 +149,14 @@ int RunFolder(const TFolderOptions& Options) {
   TSignals Signals;  // before any thread starts
   // A closed standard error must not end the run half-way, with its scratch folders.
   ::signal(SIGPIPE, SIG_IGN);
-  RaiseFileLimit();
+  RaiseOpenFileLimit();  // the walk holds a descriptor per folder level of a deep tree
   TSilentPrompts Silent;
   TInstalledPrompts Installed(Silent);
 
   const Clock::time_point Start = Clock::now();
   std::string Root = Options.Folder;
   if (Root.back() != '/') Root += '/';
-  TProgress Progress(!Options.Quiet && ::isatty(STDERR_FILENO), Root);
+  TProgress Progress(!Options.Quiet && StandardErrorIsTerminal(), Root);
 
   // The listing.
   std::vector<TFoundJar> Jars;

@@ -1,10 +1,9 @@
 #include "app/folder_mode/folder_options.h"
 
-#include <sched.h>
-
 #include <cstdlib>
 
 #include "app/serve/serve_options.h"
+#include "platform/ProcessLimits.h"
 
 #ifndef QUILLET_VERSION
 #define QUILLET_VERSION "unknown"
@@ -132,11 +131,4 @@ std::string HelpText() {
 
 std::string VersionText() { return std::string("quillet ") + QUILLET_VERSION + "\n"; }
 
-unsigned UsableCpus() {
-  cpu_set_t Set;
-  if (::sched_getaffinity(0, sizeof Set, &Set) == 0) {
-    const int N = CPU_COUNT(&Set);
-    if (N > 0) return static_cast<unsigned>(N);
-  }
-  return 1;
-}
+unsigned UsableCpus() { return UsableCpuCount(); }

@@ -1,7 +1,5 @@
 #include "app/folder_mode/folder_run.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "app/folder_mode/csv_report.h"
@@ -13,6 +11,7 @@
 #include "app/jad/zip_cask_settings.h"
 #include "app/scratch/scratch_folder.h"
 #include "archive/ZipCask.h"
+#include "platform/FileStatus.h"
 
 namespace {
 
@@ -183,9 +182,8 @@ void TFolderRun::Work(TWorker& W) {
         Outcome.Message = Error.what();
       }
       Context.PasswordAsked = W.PasswordAsked;
-      struct stat St;
-      if (Outcome.Kind == TJadOutcomeKind::jkExists && ::stat(Jar.Path.c_str(), &St) == 0)
-        Context.JarBytes = static_cast<int64_t>(St.st_size);
+      TFileStatus St;
+      if (Outcome.Kind == TJadOutcomeKind::jkExists && StatusOf(Jar.Path, St)) Context.JarBytes = St.Size;
       Result = MapOutcome(Jar, Outcome, Context);
     }
     {

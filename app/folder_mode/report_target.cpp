@@ -1,26 +1,25 @@
 #include "app/folder_mode/report_target.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
 #include "app/jad/jad_compose.h"
 #include "app/jad/visible_text.h"
+#include "platform/FileStatus.h"
 
 namespace {
 
 struct TFileId {
-  dev_t Device;
-  ino_t Inode;
+  uint64_t Device;
+  uint64_t Inode;
   bool operator==(const TFileId&) const = default;
 };
 
 std::optional<TFileId> IdOf(const std::string& Path) {
-  struct stat St;
-  if (::stat(Path.c_str(), &St) != 0) return std::nullopt;
-  return TFileId{St.st_dev, St.st_ino};
+  TFileStatus St;
+  if (!StatusOf(Path, St)) return std::nullopt;
+  return TFileId{St.Device, St.Inode};
 }
 
 std::string FolderOf(const std::string& Path) {
@@ -33,13 +32,13 @@ std::string Quoted(const std::string& Path) { return "\"" + VisibleText(Path) + 
 }  // namespace
 
 std::string ReportKindProblem(const std::string& Report) {
-  struct stat St;
-  if (::stat(Report.c_str(), &St) != 0) {
+  TFileStatus St;
+  if (!StatusOf(Report, St)) {
     if (errno == ENOENT) return "";  // nothing there (or a link that leads nowhere)
     return "the report " + Quoted(Report) + " cannot be looked at: " + std::strerror(errno);
   }
-  if (S_ISDIR(St.st_mode)) return "the report " + Quoted(Report) + " is a folder";
-  if (!S_ISREG(St.st_mode)) return "the report " + Quoted(Report) + " is not a regular file";
+  if (St.IsFolder()) return "the report " + Quoted(Report) + " is a folder";
+  if (!St.IsRegular()) return "the report " + Quoted(Report) + " is not a regular file";
   return "";
 }
 

@@ -1,9 +1,5 @@
 #include "app/jad/jad_step.h"
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +17,8 @@
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderRoom.h"
 #include "platform/Locale.h"
 #include "platform/Stream.h"
 
@@ -79,13 +77,13 @@ TZCMemorySink::TOutput* FindInSink(TZCMemorySink& Sink, const std::string& Folde
 
 // The JAR must be there and be a file (a link to one is fine): nothing else is opened.
 void CheckJar(const std::string& Path) {
-  struct stat St;
-  if (::stat(Path.c_str(), &St) != 0) {
+  TFileStatus St;
+  if (!StatusOf(Path, St)) {
     const int Error = errno;
     throw EInOutError(InOutErrorText(Error), Error);
   }
-  if (!S_ISREG(St.st_mode))
-    throw Exception("Cannot make the JAD of " + Quoted(Path) + ": it is " + FileKindText(St.st_mode) + ", not a file");
+  if (!St.IsRegular())
+    throw Exception("Cannot make the JAD of " + Quoted(Path) + ": it is " + FileKindText(St.Mode) + ", not a file");
 }
 
 // What the items the extraction will write declare together; more than a JAD can hold is
@@ -110,14 +108,14 @@ uint64_t DeclaredManifestBytes(const std::vector<TManifestItem>& Items, const st
 // rights in the scratch folder rather than for the JAR. Its files are still there: a
 // file system that ran full shows them shorter than declared and too little room left.
 bool ScratchCannotTake(const TScratchFolder& Scratch, uint64_t Declared, int& Error) {
-  struct statvfs Fs;
-  if (::statvfs(Scratch.Path().c_str(), &Fs) != 0) return false;
-  if (Fs.f_flag & ST_RDONLY) {
+  TFolderRoom Room;
+  if (!RoomOf(Scratch.Path(), Room)) return false;
+  if (Room.ReadOnly) {
     Error = EROFS;
     return true;
   }
-  if (::access(Scratch.Path().c_str(), W_OK | X_OK) != 0) {
-    Error = errno;
+  if (const int Denied = FolderAccessError(Scratch.Path())) {
+    Error = Denied;
     return true;
   }
   uint64_t Written = 0;
@@ -125,8 +123,7 @@ bool ScratchCannotTake(const TScratchFolder& Scratch, uint64_t Declared, int& Er
   ListFolder(Scratch.Path(), Entries);
   for (const TFolderEntry& E : Entries)
     if (!E.IsDir) Written += static_cast<uint64_t>(std::max<int64_t>(FileSize(Scratch.Path() + "/" + E.Name), 0));
-  const long double Free = static_cast<long double>(Fs.f_bavail) * Fs.f_frsize;
-  if (Written < Declared && Free < static_cast<long double>(Declared - Written)) {
+  if (Written < Declared && Room.FreeBytes < static_cast<long double>(Declared - Written)) {
     Error = ENOSPC;
     return true;
   }
