@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/scratch/scratch_folder.h"
-#include "app/scratch/scratch_registry.h"
+#include "platform/ScratchRegistry.h"
 #include "app/scratch/scratch_sweep.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "app/scratch/scratch_registry.h"
+#include "platform/ScratchRegistry.h"
 #include "platform/TerminalRestore.h"
 
 namespace {

@@ -1,23 +1,18 @@
 #include "app/scratch/scratch_folder.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "app/scratch/scratch_registry.h"
+#include "platform/ScratchRegistry.h"
 #include "platform/Environment.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
+#include "platform/FolderRoom.h"
 #include "platform/Locale.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SignalsHeld.h"
 
 namespace {
@@ -32,7 +27,7 @@ std::string EnvPath(const char* Name) {
 }
 
 bool Writable(const std::string& Folder) {
-  return DirectoryExists(Folder) && ::access(Folder.c_str(), W_OK | X_OK) == 0;
+  return DirectoryExists(Folder) && FolderAccessError(Folder) == 0;
 }
 
 }  // namespace
@@ -56,21 +51,10 @@ TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) {
   int LastError = ENOENT;
   const TSignalsHeld Held;
   for (const std::string& Root : Roots) {
-    std::string Template = (Root == "/" ? std::string() : Root) + "/" + kPrefix + "XXXXXX";
-    if (!::mkdtemp(Template.data())) {
-      LastError = errno;
-      continue;
-    }
-    TFd Dir(::open(Template.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!Dir.Valid()) {
-      LastError = errno;
-      ::rmdir(Template.c_str());
-      continue;
-    }
-    // Where the file system has no locks, the sweep of another instance cannot take this
-    // lock either and leaves the folder alone.
-    ::flock(Dir.Get(), LOCK_EX | LOCK_NB);
-    Path_ = Template;
+    std::string Path;
+    TFd Dir;
+    if (!MakePrivateFolder(Root, kPrefix, Path, Dir, LastError)) continue;
+    Path_ = std::move(Path);
     Dir_ = std::move(Dir);
     Slot_ = RegisterScratchFolder(Path_.c_str(), Dir_.Get());
     return;
@@ -80,7 +64,7 @@ TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) {
 
 TScratchFolder::~TScratchFolder() {
   Clear();
-  ::rmdir(Path_.c_str());
+  RemoveDir(Path_);
   UnregisterScratchFolder(Slot_);
 }
 

@@ -3,7 +3,7 @@
 // (mode 0700) so no other process or instance shares it, emptied before each JAR and
 // removed when the process ends. The folder's own descriptor holds an flock for its life,
 // so another instance can tell it from a dead one's (RemoveStaleScratchFolders), and it
-// stays registered for a signal handler to remove (scratch_registry.h).
+// stays registered for a signal handler to remove (platform/ScratchRegistry.h).
 #include <string>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "app/scratch/scratch_registry.h"
+#include "platform/ScratchRegistry.h"
 
 #include <dirent.h>
 #include <fcntl.h>
