@@ -227,7 +227,8 @@ private:
   }
 
   // The named way: a new file at a fresh temporary name, locked, written whole. Only
-  // the owner may read it until it takes the old JAD's bits (a new JAD's are 0644).
+  // the owner may read it until it takes the old JAD's bits (a new JAD's are 0644; one
+  // that was there when the step looked and is gone by now keeps 0600 less umask).
   bool WriteNamed(const std::string& Bytes, bool New) {
     Discard();
     int Error = EEXIST;

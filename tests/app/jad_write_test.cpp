@@ -274,6 +274,7 @@ TEST_F(JadStep, AReplacedJadKeepsItsPermissionBitsAndOwner) {
         EXPECT_EQ(St.st_uid, 4321u);
         EXPECT_EQ(St.st_gid, 4322u);
       }
+      ::chmod(Jad.c_str(), 0644);  // 0200 lets no one but root read it
       EXPECT_EQ(ReadWholeFile(Jad), JadOf(Manifest, Jar, "Game.jar"));
       EXPECT_EQ(Names(Here.Path()), (std::vector<std::string>{"Game.jad", "Game.jar"}));
     }
