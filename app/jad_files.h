@@ -15,6 +15,7 @@
 // A failed step removes the new file (an unnamed one simply goes with its descriptor).
 // Signals are held back for the whole write; only SIGKILL can leave a temporary, between
 // its link and the rename, and RemoveOrphanJadTemporary takes it away later.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -73,7 +74,7 @@ bool IsJadTemporaryName(const std::string& Name);
 // user's for root) is looked at. True when it was removed.
 bool RemoveOrphanJadTemporary(int Folder, const std::string& Name);
 
-// The file's bytes, read into one string. Raises EFOpenError when it cannot be opened,
-// EStreamError with the reason when it cannot be read whole, Exception when it holds more
-// than Limit bytes.
-std::string ReadFileBytes(const std::string& Path, int64_t Limit);
+// The file's bytes, read into one string with Spare bytes of capacity behind them. Raises
+// EFOpenError when it cannot be opened, EStreamError with the reason when it cannot be read
+// whole, Exception when it holds more than Limit bytes.
+std::string ReadFileBytes(const std::string& Path, int64_t Limit, size_t Spare = 0);
