@@ -22,9 +22,11 @@
 #include "app/report_target.h"
 #include "app/scratch_folder.h"
 #include "app/worker_limit.h"
+#include "archive/ZCStrFunc.h"
 #include "platform/FileServices.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 
@@ -363,6 +365,35 @@ TEST(FolderRun, StopHandsOutNoMoreButFinishesWhatRuns) {
   EXPECT_EQ(Run.Done(), static_cast<size_t>(Started.load()));  // each one started was finished
   EXPECT_LT(Rows, 20u);
   EXPECT_GE(Rows, 10u);
+}
+
+// A worker keeps the manifests in memory: it makes no scratch folder, not even one it
+// leaves empty.
+TEST(FolderRun, WorkersMakeNoScratchFolder) {
+  InitCaseTables();
+  SetRussianTexts();
+  TTempDir Dir, Scratch;
+  TScopedEnv Env("XDG_RUNTIME_DIR", Scratch.Path().c_str());
+  std::vector<TFoundJar> Jars;
+  for (int I = 0; I < 8; ++I) {
+    ZipBuilder B;
+    B.Add("META-INF/MANIFEST.MF", "MIDlet-Name: G\r\n").Deflate();
+    Jars.push_back({B.BuildTo(Dir.File("g" + std::to_string(I) + ".jar")), ""});
+  }
+  TRunSettings S;
+  S.Jobs = 4;
+  std::atomic<size_t> Seen{0};
+  TFolderRun Run(Jars, S, [&](TZCBaseArchiver& Cask, TScratchFolder& Folder, const TJadRequest& R) {
+    const TJadOutcome Out = MakeJadStep(Cask, Folder, R);
+    Seen += Names(Scratch.Path()).size();
+    return Out;
+  });
+  Run.Start();
+  Run.Join();
+  size_t Written = 0;
+  Run.TakeRows([&](TJarRow& Row) { Written += Row.State == TJarState::jsWritten; });
+  EXPECT_EQ(Written, Jars.size());
+  EXPECT_EQ(Seen.load(), 0u);
 }
 
 // ---------------------------------------------------------------- progress line
