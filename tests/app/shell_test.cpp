@@ -262,6 +262,7 @@ protected:
     setenv("HOME", Home.Path().c_str(), 1);
     setenv("XDG_DATA_HOME", Home.MakeDir("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", Home.MakeDir("config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", Home.MakeDir("system-config").c_str(), 1);  // not the machine's Thunar file
     SetRussianTexts();
   }
 
@@ -724,6 +725,87 @@ TEST_F(ShellTest, AThunarFileThatIsNotOursToEditIsLeftAlone) {
   }
 }
 
+// As Debian's Thunar installs it in /etc/xdg (cut short), with its document type.
+const std::string kSystemUca =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE actions [\n"
+    "  <!ELEMENT actions (action)+>\n"
+    "  <!ELEMENT name (#PCDATA)>\n"
+    "  <!ATTLIST name xml:lang CDATA #IMPLIED>\n"
+    "]>\n"
+    "<actions>\n"
+    "\n"
+    "  <action>\n"
+    "    <icon>utilities-terminal</icon>\n"
+    "    <patterns>*</patterns>\n"
+    "    <range/>\n"
+    "    <name>Open Terminal Here</name>\n"
+    "    <name xml:lang=\"ru\">Открыть терминал</name>\n"
+    "    <command>exo-open --working-directory %f --launch TerminalEmulator</command>\n"
+    "    <startup-notify/>\n"
+    "    <directories/>\n"
+    "  </action>\n"
+    "\n"
+    "</actions>";
+
+TEST_F(ShellTest, TheSystemsThunarFileIsTheFirstOfTheConfigFoldersThatHasOne) {
+  const std::string A = Home.MakeDir("sys-a"), B = Home.MakeDir("sys-b"), C = Home.MakeDir("sys-c");
+  Home.Write("sys-b/Thunar/uca.xml", kSystemUca);
+  Home.Write("sys-c/Thunar/uca.xml", kSystemUca);
+  Home.Write("relative/Thunar/uca.xml", kSystemUca);
+  const fs::path Before = fs::current_path();
+  fs::current_path(Home.Path());
+  const std::pair<std::string, std::string> Cases[] = {
+      {A + ":" + B + ":" + C, B + "/Thunar/uca.xml"},
+      {"relative:" + C, C + "/Thunar/uca.xml"},  // a relative folder is no folder of the system
+      {"::" + C + ":", C + "/Thunar/uca.xml"},
+      {A, ""},
+  };
+  for (const auto& [Folders, Expected] : Cases) {
+    TScopedEnv Env({{"XDG_CONFIG_DIRS", Folders.c_str()}});
+    EXPECT_EQ(SystemThunarActionsPath(), Expected) << Folders;
+  }
+  const std::string Default = fs::exists("/etc/xdg/Thunar/uca.xml") ? "/etc/xdg/Thunar/uca.xml" : "";
+  for (const char* Unset : {static_cast<const char*>(nullptr), ""}) {
+    TScopedEnv Env({{"XDG_CONFIG_DIRS", Unset}});
+    EXPECT_EQ(SystemThunarActionsPath(), Default);
+  }
+  fs::current_path(Before);
+}
+
+// Before Thunar has ever run, the user's file is made from the system's, as Thunar makes
+// it on its first save, so the system's actions stay in the menu.
+TEST_F(ShellTest, ANewThunarFileStartsFromTheSystemsOne) {
+  const std::string System = Home.Write("system-config/Thunar/uca.xml", kSystemUca);
+  RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
+  const std::string Text = ReadWholeFile(Uca());
+  EXPECT_NE(Text.find("<!DOCTYPE actions ["), std::string::npos) << Text;
+  EXPECT_NE(Text.find("<name xml:lang=\"ru\">Открыть терминал</name>"), std::string::npos) << Text;
+  EXPECT_EQ(ThunarCommand(Uca(), kEnglishStem),
+            "sh -c \"for f do \\\"\\$0\\\" \\\"\\$f\\\" || s=1; done; exit \\${s:-0}\" \"/usr/bin/quillet\" %F");
+  EXPECT_LT(Text.find("Open Terminal Here"), Text.find(kEnglishStem));
+  EXPECT_EQ(ModeOf(Uca()), 0644);
+  EXPECT_EQ(ReadWholeFile(System), kSystemUca);  // the system's file is only read
+  UnregisterShellVerb("jar", kEnglishVerb);
+  EXPECT_EQ(Canonical(Uca()), Canonical(System));
+
+  // A user's file of its own is edited alone: nothing of the system's is added to it.
+  Home.Write("config/Thunar/uca.xml", kUserUca);
+  RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
+  EXPECT_EQ(ReadWholeFile(Uca()).find("Открыть терминал"), std::string::npos);
+}
+
+TEST_F(ShellTest, ASystemThunarFileThunarCannotReadIsNotCopied) {
+  for (const std::string& Bad : {std::string("<actions><action>"), std::string("<something-else/>")}) {
+    SCOPED_TRACE(Bad);
+    fs::remove(Uca());
+    Home.Write("system-config/Thunar/uca.xml", Bad);
+    RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
+    EXPECT_NE(ThunarCommand(Uca(), kEnglishStem), "");
+    EXPECT_EQ(ReadWholeFile(Uca()).find(Bad), std::string::npos);
+  }
+}
+
 TEST_F(ShellTest, ThunarsFileIsUntouchedWhenNoActionOfOursIsThere) {
   Home.Write("config/Thunar/uca.xml", kUserUca);
   UnregisterShellVerb("jar", kEnglishVerb);
@@ -876,6 +958,7 @@ int main(int argc, char** argv) {
   static TTempDir Root;
   setenv("XDG_CONFIG_HOME", Root.MakeDir("config").c_str(), 1);
   setenv("XDG_DATA_HOME", Root.MakeDir("data").c_str(), 1);
+  setenv("XDG_CONFIG_DIRS", Root.MakeDir("config-system").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication App(argc, argv);
   InitCaseTables();
