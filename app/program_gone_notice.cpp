@@ -1,0 +1,29 @@
+#include "app/program_gone_notice.h"
+
+#include "app/interface_texts.h"
+
+std::string ProgramGoneMessage(const std::string& Verb, const std::string& Program) {
+  if (Verb == kRussianVerbName)
+    return "Quillet больше нет по пути " + Program +
+           ". Запустите его оттуда, где он теперь, и снова выберите «Настройка → Встроить в оболочку».";
+  return "Quillet is no longer at " + Program +
+         ". Start it from where it is now and choose Preferences → Enable Explorer Context Menu again.";
+}
+
+std::string GVariantStringLiteral(const std::string& Text) {
+  std::string Out = "\"";
+  for (const char C : Text) {
+    if (C == '"' || C == '\\') Out += '\\';
+    Out += C;
+  }
+  return Out + "\"";
+}
+
+std::string ShowMessageShellCommand(const std::string& Message, const std::string& Literal) {
+  // Typed values, so gdbus needs no introspection of the service to send them.
+  return "{ gdbus call --session --timeout 5 --dest org.freedesktop.Notifications "
+         "--object-path /org/freedesktop/Notifications --method org.freedesktop.Notifications.Notify "
+         "\"'Quillet'\" \"uint32 0\" \"'quillet'\" \"'Quillet'\" " + Literal +
+         " \"@as []\" \"@a{sv} {}\" \"int32 -1\" || zenity --error --no-markup --text=" + Message +
+         " || kdialog --error " + Message + " || xmessage -center " + Message + "; } >/dev/null 2>&1";
+}
