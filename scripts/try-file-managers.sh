@@ -187,10 +187,12 @@ for fm in "${managers[@]}"; do
   if at "$pid" "Game One.jar" sleep 0.3 click --repeat 2 --delay 80 1; then
     sleep 5
     shot "$fm-double-click"
-    opened=$(session_processes | grep -F 'Game' | grep -v -e "^$pid " || true)
+    opened=$(session_processes | grep -F 'Game' | grep -v -e "^$pid " -e "^[0-9]* grep " || true)
     echo "  double-click started: ${opened:-nothing}"
     check "double-click wrote no JAD" '[[ -z $(jads) ]]'
-    check "double-click opened the archive manager" '[[ $opened == *file-roller* ]]'
+    # Which application the desktop prefers for JARs is its own choice; never Quillet.
+    programs=$(awk '{print $2}' <<<"$opened")
+    check "double-click opened the JAR, not with Quillet" '[[ -n $programs ]] && ! grep -q "quillet$" <<<"$programs"'
     for p in $(awk '{print $1}' <<<"$opened"); do kill "$p" 2>/dev/null || true; done
   else
     check "Game One.jar on screen" false

@@ -335,7 +335,7 @@ const std::string kDesktopExec =
     R"(sh -c "[ -x \\"\\$0\\" ] || { { gdbus call --session --timeout 5 --dest org.freedesktop.Notifications )"
     R"(--object-path /org/freedesktop/Notifications --method org.freedesktop.Notifications.Notify )"
     R"(\\"'Quillet'\\" \\"uint32 0\\" \\"'quillet'\\" \\"'Quillet'\\" \\"\\$2\\" \\"@as []\\" \\"@a{sv} {}\\" \\"int32 -1\\" )"
-    R"(|| zenity --error --no-markup --text=\\"\\$1\\" || kdialog --error \\"\\$1\\" || xmessage -center -xrm '*international: true' \\"\\$1\\"; } )"
+    R"(|| zenity --error --no-markup --text=\\"\\$1\\" || kdialog --error \\"\\$1\\" || xmessage -center -xrm '*international: true' -xrm '*message.wrap: word' -xrm '*message.width: 600' -xrm '*message.height: 100' \\"\\$1\\"; } )"
     R"(>/dev/null 2>&1; exit 1; }; shift 2; for f do \\"\\$0\\" \\"\\$f\\" || s=1; done; exit \\${s:-0}" )"
     R"("/opt/quillet/bin/quillet" ")" + kGoneEnglish + R"(" "\\")" + kGoneEnglish + R"(\\"" %F)";
 const std::string kThunarCommand =
@@ -343,7 +343,7 @@ const std::string kThunarCommand =
     R"(--object-path /org/freedesktop/Notifications --method org.freedesktop.Notifications.Notify )"
     R"(\&quot;'Quillet'\&quot; \&quot;uint32 0\&quot; \&quot;'quillet'\&quot; \&quot;'Quillet'\&quot; \&quot;\$2\&quot; )"
     R"(\&quot;@as []\&quot; \&quot;@a{sv} {}\&quot; \&quot;int32 -1\&quot; || zenity --error --no-markup --text=\&quot;\$1\&quot; )"
-    R"(|| kdialog --error \&quot;\$1\&quot; || xmessage -center -xrm '*international: true' \&quot;\$1\&quot;; } )"
+    R"(|| kdialog --error \&quot;\$1\&quot; || xmessage -center -xrm '*international: true' -xrm '*message.wrap: word' -xrm '*message.width: 600' -xrm '*message.height: 100' \&quot;\$1\&quot;; } )"
     R"(&gt;/dev/null 2&gt;&amp;1; exit 1; }; )"
     R"(shift 2; for f do \&quot;\$0\&quot; \&quot;\$f\&quot; || s=1; done; exit \${s:-0}&quot; )"
     R"(&quot;/opt/quillet/bin/quillet&quot; &quot;)" + kGoneEnglish + R"(&quot; &quot;\&quot;)" + kGoneEnglish +
@@ -359,7 +359,7 @@ const std::string kNautilusScript =
     "\t{ gdbus call --session --timeout 5 --dest org.freedesktop.Notifications --object-path "
     "/org/freedesktop/Notifications --method org.freedesktop.Notifications.Notify \"'Quillet'\" \"uint32 0\" "
     "\"'quillet'\" \"'Quillet'\" \"$notice\" \"@as []\" \"@a{sv} {}\" \"int32 -1\" || zenity --error --no-markup "
-    "--text=\"$message\" || kdialog --error \"$message\" || xmessage -center -xrm '*international: true' \"$message\"; } "
+    "--text=\"$message\" || kdialog --error \"$message\" || xmessage -center -xrm '*international: true' -xrm '*message.wrap: word' -xrm '*message.width: 600' -xrm '*message.height: 100' \"$message\"; } "
     ">/dev/null 2>&1\n"
     "\tprintf '%s\\n' \"$message\" >&2\n"
     "\texit 1\n"
@@ -673,7 +673,8 @@ TEST_F(ShellTest, AGoneProgramSaysSoThroughWhatTheDesktopOffers) {
                   "['quillet']['Quillet'][" + Literal + "][@as []][@a{sv} {}][int32 -1]\n"},
         {"zenity", "[zenity][--error][--no-markup][--text=" + Message + "]\n"},
         {"kdialog", "[kdialog][--error][" + Message + "]\n"},
-        {"xmessage", "[xmessage][-center][-xrm][*international: true][" + Message + "]\n"},
+        {"xmessage", "[xmessage][-center][-xrm][*international: true][-xrm][*message.wrap: word][-xrm]"
+                     "[*message.width: 600][-xrm][*message.height: 100][" + Message + "]\n"},
     };
     for (const TToolCase& T : ToolCases) {
       const std::string Bin = Home.File("bin");
