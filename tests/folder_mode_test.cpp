@@ -41,7 +41,22 @@ TEST(FolderOptions, Table) {
   const TCase Cases[] = {
       {{"Game.jar"}, TOptionCommand::ocJarPath, ""},
       {{"./--folder"}, TOptionCommand::ocJarPath, ""},
-      {{"--jobs", "2"}, TOptionCommand::ocJarPath, ""},  // not a first option word: a JAR path
+      {{"./--quiet"}, TOptionCommand::ocJarPath, ""},
+      {{"--bogus", "--folder", "d"}, TOptionCommand::ocJarPath, ""},  // no option first: a JAR path
+      {{"-x.jar"}, TOptionCommand::ocJarPath, ""},
+      // Any option may come first.
+      {{"--quiet", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--recursive", "--replace", "--dry-run", "--folder=d"}, TOptionCommand::ocFolder, ""},
+      {{"--jobs", "2", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--jobs=2", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--report", "r.csv", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--report=r.csv", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--quiet", "--help"}, TOptionCommand::ocHelp, ""},
+      {{"--quiet", "--version"}, TOptionCommand::ocVersion, ""},
+      {{"--jobs", "2"}, TOptionCommand::ocBad, "option --folder DIR is missing"},
+      {{"--quiet"}, TOptionCommand::ocBad, "option --folder DIR is missing"},
+      {{"--quiet", "Game.jar"}, TOptionCommand::ocBad, "unexpected argument Game.jar"},
+      {{"--jobs"}, TOptionCommand::ocBad, "option --jobs needs"},
       {{"", "--folder", "d"}, TOptionCommand::ocFolder, ""},
       {{"--help"}, TOptionCommand::ocHelp, ""},
       {{"-h"}, TOptionCommand::ocHelp, ""},
@@ -75,6 +90,13 @@ TEST(FolderOptions, Values) {
   EXPECT_TRUE(P.Options.Recursive && P.Options.Replace && P.Options.DryRun && P.Options.Quiet);
   EXPECT_EQ(P.Options.Jobs, 8u);
   EXPECT_EQ(P.Options.Report, "r.csv");
+  const TParsedOptions Late = ParseOptions({"--quiet", "--jobs", "3", "--report=r.csv", "--folder", "d", "--recursive"});
+  ASSERT_EQ(Late.Command, TOptionCommand::ocFolder) << Late.Error;
+  EXPECT_EQ(Late.Options.Folder, "d");
+  EXPECT_TRUE(Late.Options.Quiet && Late.Options.Recursive);
+  EXPECT_FALSE(Late.Options.Replace || Late.Options.DryRun);
+  EXPECT_EQ(Late.Options.Jobs, 3u);
+  EXPECT_EQ(Late.Options.Report, "r.csv");
   const TParsedOptions Plain = ParseOptions({"--folder", "d"});
   EXPECT_FALSE(Plain.Options.Recursive || Plain.Options.Replace || Plain.Options.DryRun || Plain.Options.Quiet);
   EXPECT_EQ(Plain.Options.Jobs, 0u);

@@ -604,6 +604,7 @@ TEST_F(FolderMode, JobsAboveTheFileLimitRunWithTheWorkersThatFit) {
 TEST_F(FolderMode, OptionsAndExitStatuses) {
   CraftedJar(Dir.File("d/a.jar"), Hello);
   CraftedJar(Dir.File("--folder"), Hello);
+  CraftedJar(Dir.File("--quiet"), Hello);
   const std::string D = Dir.File("d");
   struct TCase {
     std::vector<std::string> Args;
@@ -619,9 +620,14 @@ TEST_F(FolderMode, OptionsAndExitStatuses) {
       {{"--folder", Dir.File("d/a.jar")}, 2, "no such folder"},
       {{"--folder", D, "--report", Dir.File("no/such/r.csv")}, 2, "Cannot create the report"},
       {{"--folder", D, "--quiet"}, 0, ""},
-      {{"./--folder"}, 0, ""},  // a JAR named like the option, as before
+      {{"--quiet", "--replace", "--folder", D}, 0, ""},  // the options in any order
+      {{"--jobs", "1", "--folder", D, "--quiet", "--replace"}, 0, ""},
+      {{"--quiet", D}, 2, "quillet: unexpected argument " + D},
+      {{"--jobs"}, 2, "quillet: option --jobs needs a number of workers (N)\nusage:"},
+      {{"./--folder"}, 0, ""},  // a JAR named like an option, as before
+      {{"./--quiet"}, 0, ""},
       {{"d/a.jar"}, 0, ""},     // a JAR path as before
-      {{"--jobs"}, 2, "--jobs: no such file"},  // not an option first: a JAR path
+      {{"--bogus"}, 2, "quillet: --bogus: no such file"},  // no option first: a JAR path
   };
   for (const TCase& C : Cases) {
     const TRun R = RunQuillet(C.Args, Dir.Path());
@@ -632,6 +638,7 @@ TEST_F(FolderMode, OptionsAndExitStatuses) {
       EXPECT_NE(R.Err.find(C.Err), std::string::npos) << ::testing::PrintToString(C.Args) << "\n" << R.Err;
   }
   EXPECT_TRUE(FileExists(Dir.File("--fo.jad")));
+  EXPECT_TRUE(FileExists(Dir.File("--q.jad")));
 
   TRun R = RunQuillet({"--version"});
   EXPECT_EQ(R.Status, 0);
