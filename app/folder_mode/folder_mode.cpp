@@ -19,6 +19,7 @@
 #include "app/folder_mode/report_target.h"
 #include "app/folder_mode/worker_limit.h"
 #include "app/jad/interface_texts.h"
+#include "app/jad/jad_files.h"
 #include "app/jad/visible_text.h"
 #include "app/scratch/scratch_folder.h"
 #include "app/scratch/scratch_sweep.h"
@@ -177,6 +178,8 @@ int RunFolder(const TFolderOptions& Options) {
         Folder = Entered;
         return Tick();
       },
+      // What killed runs left; a dry run changes nothing.
+      [&](int Dir, const std::string& Name) { return !Options.DryRun && RemoveOrphanJadTemporary(Dir, Name); },
       Error);
   if (!Listed && !Signals.Caught() && !Error.empty()) {
     Progress.Clear();
