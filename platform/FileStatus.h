@@ -24,5 +24,6 @@ struct TFileStatus {
 bool StatusOf(const std::string& Path, TFileStatus& Status);
 bool LinkStatusOf(const std::string& Path, TFileStatus& Status);
 bool StatusOfOpen(int Fd, TFileStatus& Status);
-// Name in the open folder Folder, a link followed only when FollowLink.
+// Name in the open folder Folder (none, below 0: from the current folder), a link
+// followed only when FollowLink.
 bool StatusAt(int Folder, const std::string& Name, TFileStatus& Status, bool FollowLink);

@@ -1,8 +1,5 @@
 #include "app/folder_mode/csv_report.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,23 +52,20 @@ std::string CsvRow(const std::vector<std::string>& Fields) {
   return Out;
 }
 
-TReportFile::TReportFile(const std::string& Target) : Target_(Target) {
-  std::string Template = Target + ".XXXXXX";
-  const int Fd = ::mkstemp(Template.data());
-  if (Fd < 0) throw Exception("Cannot create the report \"" + VisibleText(Target) + "\". " + std::strerror(errno));
-  File_ = TFd(Fd);
-  Temp_ = Template;
-  // mkstemp makes it 0600; the report is an ordinary file of the user's.
-  const mode_t Mask = ::umask(0);
-  ::umask(Mask);
-  ::fchmod(File_.Get(), 0666 & ~Mask);
+namespace {
+
+TAtomicOptions ReportOptions() {
+  TAtomicOptions Options;
+  Options.Mode = 0666;  // an ordinary file of the user's
+  Options.Sync = true;
+  return Options;
 }
 
-TReportFile::~TReportFile() {
-  if (!Ended_) {
-    File_.Close();
-    ::unlink(Temp_.c_str());
-  }
+}  // namespace
+
+TReportFile::TReportFile(const std::string& Target) : Target_(Target), File_(Target, ReportOptions()) {
+  if (!File_.Begin())
+    throw Exception("Cannot create the report \"" + VisibleText(Target) + "\". " + std::strerror(File_.Failure().Errno));
 }
 
 void TReportFile::Write(std::string_view Bytes) {
@@ -81,21 +75,16 @@ void TReportFile::Write(std::string_view Bytes) {
 }
 
 void TReportFile::Flush() {
-  const int64_t Size = static_cast<int64_t>(Pending_.size());
-  if (!Error_ && Size && WriteAll(File_.Get(), Pending_.data(), Size) != Size) Error_ = errno ? errno : EIO;
+  if (!Error_ && !Pending_.empty() && !File_.Write(Pending_)) Error_ = File_.Failure().Errno ? File_.Failure().Errno : EIO;
   Pending_.clear();
 }
 
 void TReportFile::Commit() {
   Flush();
   int Error = Error_;
-  if (!Error && ::fsync(File_.Get()) != 0) Error = errno;
-  if (!File_.Close() && !Error) Error = errno;
-  if (!Error && ::rename(Temp_.c_str(), Target_.c_str()) != 0) Error = errno;
-  if (Error) {
-    ::unlink(Temp_.c_str());
-    Ended_ = true;
-    throw Exception("Cannot write the report \"" + VisibleText(Target_) + "\". " + std::strerror(Error));
+  if (!Error) {
+    const TAtomicWrite Placed = File_.Commit();
+    if (Placed.Result != TAtomicResult::arWritten) Error = Placed.Errno ? Placed.Errno : EIO;
   }
-  Ended_ = true;
+  if (Error) throw Exception("Cannot write the report \"" + VisibleText(Target_) + "\". " + std::strerror(Error));
 }

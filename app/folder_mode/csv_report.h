@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FileDescriptor.h"
+#include "platform/AtomicFile.h"
 
 // One field. A spreadsheet takes a cell starting with = + - @ TAB or CR for a formula, so
 // such a cell gets a leading "'"; control bytes (below 0x20, and 0x7F) are written as
@@ -16,25 +16,26 @@ std::string CsvField(std::string_view Text);
 // The fields joined by commas, ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& Fields);
 
+// The report, written through the platform's atomic writer: a new file beside the target
+// (0666 less umask), synced and put in place only when complete.
 class TReportFile {
 public:
-  // Makes the temporary file beside Target; raises Exception when it cannot.
+  // Makes the new file beside Target; raises Exception when it cannot.
   explicit TReportFile(const std::string& Target);
-  ~TReportFile();  // an uncommitted report is removed: a run cut short leaves none
+  // An uncommitted report is removed: a run cut short leaves none.
   TReportFile(const TReportFile&) = delete;
   TReportFile& operator=(const TReportFile&) = delete;
 
   void Write(std::string_view Bytes);
-  // Writes what is left, syncs, then renames the file onto the target; raises Exception
+  // Writes what is left, syncs, then puts the file onto the target; raises Exception
   // (with the reason of the first call that failed) when it cannot.
   void Commit();
 
 private:
   void Flush();
 
-  std::string Target_, Temp_;
-  TFd File_;
+  std::string Target_;
+  TAtomicFile File_;
   std::string Pending_;
   int Error_ = 0;  // the errno of the first failed write, kept: later calls change errno
-  bool Ended_ = false;  // committed or given up: no temporary file is left to remove
 };

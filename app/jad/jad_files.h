@@ -1,18 +1,7 @@
 #pragma once
 // The files of one JAD: what stands at the JAD's path, the one write that puts the JAD
-// there, the temporary files that killed writers left, and the bounded read of an
-// extracted manifest.
-//
-// The write's new file, state by state (a name other than the JAD's exists only while
-// its writer holds an flock on the file, from before the name is given until it is gone):
-//
-//   unnamed (O_TMPFILE) --written--+--> linked as the JAD               (nothing stood there)
-//                                  +--> locked, the old JAD's owner and permission bits,
-//                                       linked as .NAME.jad.XXXXXXXX --> renamed over the JAD
-//   where the folder takes no unnamed file:
-//   .NAME.jad.XXXXXXXX, created and locked --written--> renamed onto the JAD
-//
-// A failed step removes the new file (an unnamed one simply goes with its descriptor).
+// there (the platform's atomic writer, platform/AtomicFile.h, with the JAD's rules), the
+// temporary files that killed writers left, and the bounded read of an extracted manifest.
 // Signals are held back for the whole write; only SIGKILL can leave a temporary, between
 // its link and the rename, and RemoveOrphanJadTemporary takes it away later.
 #include <cstddef>

@@ -41,5 +41,6 @@ bool StatusOfOpen(int Fd, TFileStatus& Status) {
 
 bool StatusAt(int Folder, const std::string& Name, TFileStatus& Status, bool FollowLink) {
   struct stat St;
-  return Take(::fstatat(Folder, Name.c_str(), &St, FollowLink ? 0 : AT_SYMLINK_NOFOLLOW), St, Status);
+  return Take(::fstatat(Folder >= 0 ? Folder : AT_FDCWD, Name.c_str(), &St, FollowLink ? 0 : AT_SYMLINK_NOFOLLOW), St,
+              Status);
 }

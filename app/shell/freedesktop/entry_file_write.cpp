@@ -1,16 +1,14 @@
 #include "app/shell/freedesktop/entry_file_write.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/AtomicFile.h"
+#include "platform/FileServices.h"
 
-bool WriteFileAtomically(const std::string& Path, const std::string& Content, QFileDevice::Permissions Permissions) {
-  const QString Name = QString::fromStdString(Path);
-  if (!QDir().mkpath(QFileInfo(Name).absolutePath())) return false;
-  QSaveFile File(Name);
-  File.setDirectWriteFallback(false);
-  return File.open(QIODevice::WriteOnly) &&
-         File.write(Content.data(), static_cast<qint64>(Content.size())) == static_cast<qint64>(Content.size()) &&
-         File.commit() && QFile::setPermissions(Name, Permissions);
+bool SaveEntryFile(const std::string& Path, const std::string& Content, unsigned Permissions) {
+  const size_t Slash = Path.rfind('/');
+  if (Slash != std::string::npos && Slash > 0 && !ForceDirectories(Path.substr(0, Slash))) return false;
+  TAtomicOptions Options;
+  Options.Mode = Permissions;
+  Options.ExactMode = true;
+  Options.FollowLink = true;
+  return WriteFileAtomically(Path, Content, Options).Result == TAtomicResult::arWritten;
 }

@@ -13,11 +13,10 @@ namespace {
 
 // Dolphin runs a service menu of the user's own folder only when it is executable;
 // Nautilus lists only executable scripts.
-constexpr QFileDevice::Permissions kExecutable =
-    kEntryFileReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+constexpr unsigned kExecutable = kEntryFileExecutable;
 
-void WriteEntryFile(const std::string& Path, const std::string& Content, QFileDevice::Permissions Permissions) {
-  if (!WriteFileAtomically(Path, Content, Permissions)) throw FailedToSetData("");
+void WriteEntryFile(const std::string& Path, const std::string& Content, unsigned Permissions) {
+  if (!SaveEntryFile(Path, Content, Permissions)) throw FailedToSetData("");
 }
 
 // Earlier versions wrote a Desktop Entry with MimeType per verb, which desktops took for

@@ -10,6 +10,7 @@
 #include "app/shell/freedesktop/entry_file_write.h"
 #include "app/shell/registry_error.h"
 #include "platform/Environment.h"
+#include "platform/FileStatus.h"
 
 namespace {
 
@@ -156,8 +157,9 @@ void WriteThunarAction(const TThunarAction& Action) {
       Edited = EditThunarActions(System.readAll().toStdString(), Action.UniqueId, Action);
     if (!Edited) Edited = EditThunarActions("", Action.UniqueId, Action);
   }
-  const QFileDevice::Permissions Permissions = Existed ? Old.permissions() : kEntryFileReadable;
-  if (!WriteFileAtomically(Name.toStdString(), *Edited, Permissions)) throw FailedToSetData("");
+  TFileStatus St;
+  const unsigned Permissions = Existed && StatusOf(Name.toStdString(), St) ? St.Mode & 0777 : kEntryFileReadable;
+  if (!SaveEntryFile(Name.toStdString(), *Edited, Permissions)) throw FailedToSetData("");
 }
 
 void RemoveThunarAction(const std::string& UniqueId) {
@@ -170,5 +172,6 @@ void RemoveThunarAction(const std::string& UniqueId) {
   if (!Ours || Ours->empty()) return;  // not rewritten when there is nothing of ours
   const auto Edited = EditThunarActions(Document, UniqueId, std::nullopt);
   if (!Edited) return;
-  WriteFileAtomically(Name.toStdString(), *Edited, Old.permissions());
+  TFileStatus St;
+  SaveEntryFile(Name.toStdString(), *Edited, StatusOf(Name.toStdString(), St) ? St.Mode & 0777 : kEntryFileReadable);
 }
