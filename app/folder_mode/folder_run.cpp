@@ -1,8 +1,5 @@
 #include "app/folder_mode/folder_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

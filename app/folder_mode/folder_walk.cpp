@@ -1,12 +1,5 @@
 #include "app/folder_mode/folder_walk.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -15,20 +8,17 @@
 #include "app/jad/jar_name.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileServices.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderWalk.h"
+#include "platform/ProcessLimits.h"
 
 namespace {
-
-struct TEntry {
-  std::string Name;
-  unsigned char Type;
-};
 
 // A share of the descriptors the process may have is held for the JARs' folders: the
 // rest is the workers' (a JAR, a new JAD and its copy each) and the walk's own.
 size_t HeldFolderBudget() {
-  rlimit L;
-  if (::getrlimit(RLIMIT_NOFILE, &L) != 0 || L.rlim_cur == RLIM_INFINITY) return 1024;
-  return static_cast<size_t>(L.rlim_cur / 4);
+  const unsigned long Limit = OpenFileLimitOfProcess();
+  return Limit == 0 ? 1024 : static_cast<size_t>(Limit / 4);
 }
 
 class TWalk {
@@ -44,17 +34,17 @@ public:
     Held = false;
     if (Entered_ && !Entered_(Path)) return false;
     const int Fd = Here->Descriptor();
-    std::vector<TEntry> Entries;
+    std::vector<TFolderItem> Entries;
     std::string Error;
-    if (!List(Fd, Entries, Error)) return Sink_({Path, "the folder cannot be read: " + Error});
+    if (!ListOpenFolder(Fd, Entries, Error)) return Sink_({Path, "the folder cannot be read: " + Error});
     bool HasJars = false;
-    for (TEntry& E : Entries) {
+    for (TFolderItem& E : Entries) {
       if (E.Name == "." || E.Name == "..") continue;
       std::string EntryPath = Path + E.Name;
-      if (E.Type == DT_UNKNOWN) E.Type = TypeAt(Fd, E.Name, false);
-      if (E.Type == DT_DIR) {
+      if (E.Kind == TItemKind::ikUnknown) E.Kind = KindAt(Fd, E.Name, false);
+      if (E.Kind == TItemKind::ikFolder) {
         if (!Recurse_) continue;
-        TFd ChildFd(::openat(Fd, E.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        TFd ChildFd = OpenFolderBelow(Fd, E.Name);
         if (!ChildFd.Valid()) {
           if (!Sink_({EntryPath + "/", "the folder cannot be read: " + std::string(std::strerror(errno))})) return false;
           continue;
@@ -66,15 +56,15 @@ public:
         if (!Go) return false;
         continue;
       }
-      if (E.Type == DT_REG && Temporary_ && IsJadTemporaryName(E.Name) && Temporary_(Fd, E.Name)) continue;
+      if (E.Kind == TItemKind::ikFile && Temporary_ && IsJadTemporaryName(E.Name) && Temporary_(Fd, E.Name)) continue;
       if (!IsJarName(E.Name)) continue;
       // A link is taken as what it leads to, but never entered.
-      const unsigned char Target = E.Type == DT_LNK ? TypeAt(Fd, E.Name, true) : E.Type;
-      if (Target == DT_DIR || Target == DT_UNKNOWN) continue;  // a folder, or leads nowhere
+      const TItemKind Target = E.Kind == TItemKind::ikLink ? KindAt(Fd, E.Name, true) : E.Kind;
+      if (Target == TItemKind::ikFolder || Target == TItemKind::ikUnknown) continue;  // a folder, or leads nowhere
       std::string Problem;
-      if (Target != DT_REG)
+      if (Target != TItemKind::ikFile)
         Problem = "not a regular file";  // a FIFO or a device would block or never end
-      else if (Prefix_ + EntryPath.size() + 4 >= PATH_MAX)
+      else if (Prefix_ + EntryPath.size() + 4 >= MaxPathBytes())
         Problem = PathTooLongProblem();
       HasJars = HasJars || Problem.empty();
       if (!Sink_({std::move(EntryPath), std::move(Problem), Here, E.Name})) return false;
@@ -86,36 +76,6 @@ public:
   }
 
 private:
-  // False when nothing could be read; a listing cut short keeps what it read, with Error.
-  static bool List(int Fd, std::vector<TEntry>& Entries, std::string& Error) {
-    TFd Own(::dup(Fd));  // the listing takes its descriptor; Fd stays for openat
-    DIR* D = Own.Valid() ? ::fdopendir(Own.Get()) : nullptr;
-    if (!D) {
-      Error = std::strerror(errno);
-      return false;
-    }
-    Own.Release();
-    for (;;) {
-      errno = 0;
-      const struct dirent* E = ::readdir(D);
-      if (!E) break;
-      Entries.push_back({E->d_name, E->d_type});
-    }
-    const int Failed = errno;
-    ::closedir(D);
-    if (Failed) Error = std::strerror(Failed);
-    return Failed == 0 || !Entries.empty();
-  }
-
-  static unsigned char TypeAt(int Fd, const std::string& Name, bool Follow) {
-    struct stat St;
-    if (::fstatat(Fd, Name.c_str(), &St, Follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
-    if (S_ISDIR(St.st_mode)) return DT_DIR;
-    if (S_ISREG(St.st_mode)) return DT_REG;
-    if (S_ISLNK(St.st_mode)) return DT_LNK;
-    return DT_FIFO;  // any other kind
-  }
-
   const bool Recurse_;
   const TFoundJarSink& Sink_;
   const TFolderEntered& Entered_;
@@ -128,15 +88,15 @@ private:
 }  // namespace
 
 std::string PathTooLongProblem() {
-  return "the path is longer than the system allows for a file name (" + std::to_string(PATH_MAX) + " bytes)";
+  return "the path is longer than the system allows for a file name (" + std::to_string(MaxPathBytes()) + " bytes)";
 }
 
 TWalkFolder::TWalkFolder(std::shared_ptr<const TWalkFolder> Parent, std::string Name, TFd Fd)
     : Parent_(std::move(Parent)), Name_(std::move(Name)), Fd_(std::move(Fd)) {
-  struct stat St;
-  if (Fd_.Valid() && ::fstat(Fd_.Get(), &St) == 0) {
-    Device_ = St.st_dev;
-    Inode_ = St.st_ino;
+  TFileStatus St;
+  if (Fd_.Valid() && StatusOfOpen(Fd_.Get(), St)) {
+    Device_ = St.Device;
+    Inode_ = St.Inode;
   }
 }
 
@@ -149,10 +109,10 @@ int TWalkFolder::Open(TFd& Opened) const {
   TFd Above;
   const int ParentFd = Parent_->Open(Above);
   if (ParentFd < 0) return -1;
-  TFd Fd(::openat(ParentFd, Name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat St;
-  if (!Fd.Valid() || ::fstat(Fd.Get(), &St) != 0) return -1;
-  if (St.st_dev != Device_ || St.st_ino != Inode_) {
+  TFd Fd = OpenFolderBelow(ParentFd, Name_);
+  TFileStatus St;
+  if (!Fd.Valid() || !StatusOfOpen(Fd.Get(), St)) return -1;
+  if (St.Device != Device_ || St.Inode != Inode_) {
     errno = ESTALE;
     return -1;
   }
@@ -162,7 +122,7 @@ int TWalkFolder::Open(TFd& Opened) const {
 
 bool WalkJars(const std::string& Root, bool Recurse, const TFoundJarSink& Sink, const TFolderEntered& Entered,
               const TTemporaryFound& Temporary, std::string& Error) {
-  TFd Fd(::open(Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  TFd Fd = OpenFolder(Root);
   if (!Fd.Valid()) {
     Error = std::strerror(errno);
     return false;

@@ -6,8 +6,7 @@
 // folder descriptors, so any depth is listed, and hands each JAR's folder on as one: a
 // folder swapped for a link meanwhile cannot redirect what is read or written there.
 // What cannot be made is reported, not skipped. Nothing is changed on the way.
-#include <sys/types.h>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,8 +32,8 @@ public:
 private:
   std::shared_ptr<const TWalkFolder> Parent_;
   std::string Name_;  // in the parent
-  dev_t Device_ = 0;
-  ino_t Inode_ = 0;
+  uint64_t Device_ = 0;
+  uint64_t Inode_ = 0;
   TFd Fd_;  // while the walk is in it, and afterwards when held
 };
 

@@ -1,7 +1,5 @@
 #include "app/jad/jad_step.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,10 +79,10 @@ TZCMemorySink::TOutput* FindInSink(TZCMemorySink& Sink, const std::string& Folde
 // Where the step finds the JAR and its JAD: by path, or by name in an open folder.
 struct TPlace {
   explicit TPlace(const TJadRequest& Request, const std::string& JadPath)
-      : Folder(Request.Folder >= 0 ? Request.Folder : AT_FDCWD),
+      : Folder(Request.Folder >= 0 ? Request.Folder : -1),
         Jar(Request.Folder >= 0 ? Request.JarName : Request.JarPath),
         Jad(Request.Folder >= 0 ? JadPathFor(Request.JarName) : JadPath) {}
-  const int Folder;  // AT_FDCWD for paths
+  const int Folder;  // -1 for paths
   const std::string Jar, Jad;
 };
 
@@ -180,7 +178,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   // The open looks at the path itself; CheckJar only tells why it failed, as it would
   // have before the open.
   try {
-    if (Place.Folder == AT_FDCWD)
+    if (Place.Folder < 0)
       Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
     else
       Cask.OpenArchiveStream(std::make_unique<TFileStream>(Place.Folder, Place.Jar, Path, fmOpenRead | fmShareDenyNone));
@@ -263,7 +261,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   }
 
   const bool New = Jad.Kind == TJadPathKind::jpMissing;
-  const TJadWrite Written = Place.Folder == AT_FDCWD ? WriteJadFile(Out.JadPath, Out.Jad, New)
+  const TJadWrite Written = Place.Folder < 0 ? WriteJadFile(Out.JadPath, Out.Jad, New)
                                                      : WriteJadFileIn(Place.Folder, Place.Jad, Out.JadPath, Out.Jad, New);
   switch (Written.Result) {
     case TJadWriteResult::jwWritten:
