@@ -15,6 +15,7 @@
 #include "app/jad_files.h"
 #include "app/scratch_folder.h"
 #include "app/visible_text.h"
+#include "archive/ZCDirectory.h"
 #include "archive/ZCExcept.h"
 #include "archive/ZCItemSink.h"
 #include "archive/ZipCask.h"
@@ -143,7 +144,9 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     throw Exception("Cannot make the JAD of " + Quoted(Path) + ": its file name holds a control character");
 
   // Only a file or nothing may stand at the JAD's path; a link is never followed.
-  const TJadPathState Jad = LookAtJadPath(Out.JadPath);
+  TJadPathState Jad;
+  Jad.Kind = TJadPathKind::jpMissing;
+  if (!Request.ComposeOnly) Jad = LookAtJadPath(Out.JadPath);
   if (Jad.Kind == TJadPathKind::jpRefused)
     throw Exception("Cannot make the JAD of " + Quoted(Path) + ": " + Quoted(Out.JadPath) + " is " + Jad.What +
                     ", which is left as it is");
@@ -186,6 +189,9 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   auto* Stream = dynamic_cast<TFileStream*>(Cask.ArchiveStream());
   const int64_t JarBytes = Stream ? Stream->Size() : -1;
   if (JarBytes < 0) throw EInOutError(InOutErrorText(EBADF), EBADF);
+  if (Cask.DirManager() && Cask.DirManager()->RebuiltFromLocalHeaders)
+    Out.Damage = "no end of central directory record (a download cut short?): its items were found from their "
+                 "local headers, but phones read the central directory";
 
   const int64_t Declared = DeclaredManifestBytes(Cask, Path);
   try {
@@ -232,7 +238,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   Out.Jad = ComposeJad(Text, JarBytes, JarName);
   std::string().swap(Text);
   Pump(Request);
-  if (Request.DryRun) {
+  if (Request.DryRun || Request.ComposeOnly) {
     Out.Kind = TJadOutcomeKind::jkWritten;
     return;
   }

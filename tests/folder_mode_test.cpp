@@ -157,7 +157,8 @@ TEST(MapOutcome, EachKindToItsRow) {
   Error.Message = "ZipCask1: Invalid archive file";
   R = MapOutcome({"/c/a\nb.jar", ""}, Error, {});
   EXPECT_EQ(R.Failure, "/c/a\\nb.jar: ZipCask1: Invalid archive file.");  // the report's full stop
-  EXPECT_EQ(R.Report, "\"/c/a\nb.jar\",failed,,/c/G.jad,,,,,,,,ZipCask1: Invalid archive file.\r\n");
+  // The JAD's path is the JAR's, in the report's one form.
+  EXPECT_EQ(R.Report, "\"/c/a\nb.jar\",failed,,\"/c/a\nb.jad\",,,,,,,,ZipCask1: Invalid archive file.\r\n");
 
   R = ProblemRow({"/deep/x.jar", "too long"});
   EXPECT_EQ(R.Failure, "/deep/x.jar: too long");

@@ -1,0 +1,9 @@
+#pragma once
+// --update on one JAR: a JAR without a JAD gets a new one as usual; an existing JAD gets
+// the JAR's true MIDlet-Jar-Size and MIDlet-Jar-URL (and with FromManifest the manifest's
+// MIDlet-Name, -Version and -Vendor), every other line kept byte for byte, written in one
+// step like every JAD. What a phone would still refuse is said: a name, version or vendor
+// that differs from the manifest, a signed JAD whose JAR changed size.
+#include "app/folder_run.h"
+
+TJarRow UpdateJarRow(const TFoundJar& Jar, const TStepRunner& Run, bool DryRun, bool FromManifest);
