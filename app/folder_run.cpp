@@ -122,6 +122,7 @@ TJarRow MapOutcome(const TFoundJar& Jar, const TJadOutcome& Outcome, const TStep
           Context.PasswordAsked ? "the manifest is password-protected; the folder mode asks for no password"
                                 : Outcome.Reason;
       C.Message = ErrorText + (Reason.empty() ? "" : " (" + Reason + ")");
+      if (!Outcome.Damage.empty()) C.Message += " (damaged: " + Outcome.Damage + ")";
       return Row(TJarState::jsFailed, C);
     }
     case TJadOutcomeKind::jkError:
@@ -129,6 +130,7 @@ TJarRow MapOutcome(const TFoundJar& Jar, const TJadOutcome& Outcome, const TStep
   }
   C.Message = ErrorReportText(Outcome.Message);
   if (Context.PasswordAsked) C.Message += " (the manifest is password-protected)";
+  if (!Outcome.Damage.empty()) C.Message += " (damaged: " + Outcome.Damage + ")";
   return Row(TJarState::jsFailed, C);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/folder_mode/report_path.h"
 #include "app/folder_mode/xml_writer.h"
+#include "platform/FileServices.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -20,7 +21,13 @@ std::string BaseName(const std::string& Root) {
   while (R.size() > 1 && R.back() == '/') R.pop_back();
   const size_t Slash = R.rfind('/');
   const std::string Name = Slash == std::string::npos ? R : R.substr(Slash + 1);
-  return Name.empty() || Name == "." || Name == ".." ? R : Name;
+  if (Name == "." || Name == "..") {  // the current folder's own name, or its parent's
+    std::string Current = GetCurrentDir();
+    if (Name == "..") Current = Current.substr(0, Current.rfind('/'));
+    const std::string Last = Current.substr(Current.rfind('/') + 1);
+    return Last.empty() ? Name : Last;
+  }
+  return Name.empty() ? R : Name;
 }
 
 }  // namespace
