@@ -97,6 +97,8 @@ TEST(JadUpdate, OnlyTheNamedLinesChange) {
        "MIDlet-Jar-URL: http://a.example/very/lo\r\n ng/g.jar\r\nMIDlet-Description: a long\r\n one\r\n"
        "MIDlet-Jar-Size: 1\r\n",
        "MIDlet-Jar-URL: g.jar\r\nMIDlet-Description: a long\r\n one\r\nMIDlet-Jar-Size: 5654\r\n"},
+      {"a missing line still comes when the last line was a folded one that goes",
+       "MIDlet-Name: G\r\nMIDlet-Jar-Size: 1\r\n g.jar\r\n", "MIDlet-Name: G\r\nMIDlet-Jar-Size: 5654\r\nMIDlet-Jar-URL: g.jar\r\n"},
       {"every duplicate gets the value; other cases of the name are other attributes",
        "MIDlet-Jar-Size: 1\r\nmidlet-jar-size: 2\r\nMIDlet-Jar-Size: 3\r\nMIDlet-Jar-URL: g.jar\r\n",
        "MIDlet-Jar-Size: 5654\r\nmidlet-jar-size: 2\r\nMIDlet-Jar-Size: 5654\r\nMIDlet-Jar-URL: g.jar\r\n"},

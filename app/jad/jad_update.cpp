@@ -35,18 +35,20 @@ std::string UpdatedJad(const TJadDescriptor& Jad, const std::vector<TJadSetting>
   bool Dropping = false;  // the folded lines of a value just replaced
   for (size_t I = 0; I < Lines.size(); ++I) {
     const TJadLine& L = Lines[I];
-    if (Dropping && L.Kind == TJadLineKind::lkFolded) continue;
-    Dropping = false;
-    const TJadSetting* S = L.Kind == TJadLineKind::lkAttribute ? SettingFor(Settings, Jad.Name(L)) : nullptr;
-    const bool FoldedAfter = I + 1 < Lines.size() && Lines[I + 1].Kind == TJadLineKind::lkFolded;
-    if (S && (Jad.Value(L) != S->Value || FoldedAfter)) {
-      Out.append(Text.substr(L.Begin, L.ValueBegin - L.Begin)).append(S->Value).append(Jad.Break(L));
-      Dropping = true;
-    } else {
-      Out.append(Text.substr(L.Begin, L.BreakEnd - L.Begin));
+    if (!(Dropping && L.Kind == TJadLineKind::lkFolded)) {
+      Dropping = false;
+      const TJadSetting* S = L.Kind == TJadLineKind::lkAttribute ? SettingFor(Settings, Jad.Name(L)) : nullptr;
+      const bool FoldedAfter = I + 1 < Lines.size() && Lines[I + 1].Kind == TJadLineKind::lkFolded;
+      if (S && (Jad.Value(L) != S->Value || FoldedAfter)) {
+        Out.append(Text.substr(L.Begin, L.ValueBegin - L.Begin)).append(S->Value).append(Jad.Break(L));
+        Dropping = true;
+      } else {
+        Out.append(Text.substr(L.Begin, L.BreakEnd - L.Begin));
+      }
     }
+    // After the last line that is not blank, even when it was a dropped folded line.
     if (static_cast<long>(I) == Last && !Added.empty()) {
-      if (L.BreakEnd == L.End) Out.append(Break);
+      if (Out.back() != '\n' && Out.back() != '\r') Out.append(Break);
       Out += Added;
     }
   }
