@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -205,6 +206,15 @@ TEST_F(FolderCollections, HashingIsAskedForNotImpliedAndItsFilesComeOnlyWhole) {
   R = RunQuillet({"--folder", Dir.File("t"), "--dat", Dir.File("no/such/c.dat")});
   EXPECT_EQ(R.Status, 2) << R.Err;
   EXPECT_NE(R.Err.find("c.dat"), std::string::npos) << R.Err;
+  // Never renamed over a folder, a JAR or a JAD.
+  Dir.MakeDir("t/sub.dat");
+  for (const std::string& Target : {Dir.File("t/a.jar"), Dir.File("t/a.jad"), Dir.File("t/sub.dat")}) {
+    R = RunQuillet({"--folder", Dir.File("t"), "--replace", "--dat", Target});
+    EXPECT_EQ(R.Status, 2) << Target << "\n" << R.Err;
+    EXPECT_NE(R.Err.find("is refused"), std::string::npos) << R.Err;
+  }
+  EXPECT_EQ(Dir.Read("t/a.jad").substr(0, Hello.size()), Hello);
+  ::rmdir(Dir.File("t/sub.dat").c_str());
   R = RunQuillet({"--folder", Dir.File("t"), "--replace", "--dat", Dir.File("c.dat")});
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_NE(Dir.Read("c.dat").find("sha1=\""), std::string::npos);
