@@ -20,6 +20,9 @@ std::string UpdatedJad(const TJadDescriptor& Jad, const std::vector<TJadSetting>
     if (Lines[I].BreakEnd > Lines[I].End) Break = Jad.Break(Lines[I]);
     if (Lines[I].Kind != TJadLineKind::lkBlank) Last = static_cast<long>(I);
   }
+  // The new lines end as the line they follow does, so the blank line after them is read
+  // as before (a CR of theirs before its LF would make one break of the two).
+  if (Last >= 0 && Lines[Last].BreakEnd > Lines[Last].End) Break = Jad.Break(Lines[Last]);
   std::vector<char> Present(Settings.size(), 0);
   for (const TJadLine& L : Lines)
     if (L.Kind == TJadLineKind::lkAttribute)
@@ -40,7 +43,10 @@ std::string UpdatedJad(const TJadDescriptor& Jad, const std::vector<TJadSetting>
       const TJadSetting* S = L.Kind == TJadLineKind::lkAttribute ? SettingFor(Settings, Jad.Name(L)) : nullptr;
       const bool FoldedAfter = I + 1 < Lines.size() && Lines[I + 1].Kind == TJadLineKind::lkFolded;
       if (S && (Jad.Value(L) != S->Value || FoldedAfter)) {
-        Out.append(Text.substr(L.Begin, L.ValueBegin - L.Begin)).append(S->Value).append(Jad.Break(L));
+        size_t J = I + 1;
+        while (J < Lines.size() && Lines[J].Kind == TJadLineKind::lkFolded) ++J;
+        // The break of the last line that goes with it: what follows is read as before.
+        Out.append(Text.substr(L.Begin, L.ValueBegin - L.Begin)).append(S->Value).append(Jad.Break(Lines[J - 1]));
         Dropping = true;
       } else {
         Out.append(Text.substr(L.Begin, L.BreakEnd - L.Begin));

@@ -14,10 +14,11 @@ struct TJadSetting {
 
 // Each attribute line named like a setting gets its value: what stands before the old
 // value (the name, the colon, the blanks) and the line's break stay, the old value's
-// trailing blanks and the folded lines after it (they were part of it) go. A line whose
+// trailing blanks and the folded lines after it (they were part of it) go, the line then
+// ending with the last one's break. A line whose
 // value is already the setting's, with no folded line after it, is left as it is. A setting the JAD lacks becomes a line
 // "Name: Value" after the JAD's last line that is not blank (before trailing blank lines,
-// which a manifest reader takes as the end of the attributes), with the JAD's own line
-// break (its last one; CR LF when it has none), a break first added to a last line without
-// one. Linear in the JAD's size.
+// which a manifest reader takes as the end of the attributes), each ending with the break
+// of the line they follow (or the JAD's last break, CR LF when it has none), a break first
+// added to a last line without one. Linear in the JAD's size.
 std::string UpdatedJad(const TJadDescriptor& Jad, const std::vector<TJadSetting>& Settings);
