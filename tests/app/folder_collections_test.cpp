@@ -329,12 +329,14 @@ TEST_F(FolderCollections, CheckSaysWhatAPhoneWouldOfEachPairAndWritesNothing) {
     }
     if (!Jad.empty()) Dir.Write("pairs/" + C.Name.substr(0, C.Name.size() - 4) + ".jad", Jad);
   }
+  CraftedJar(P + "/fifo.jar", Hello);  // a FIFO at the JAD's path is never read (it would block)
+  ASSERT_EQ(::mkfifo((P + "/fifo.jad").c_str(), 0644), 0);
   Dir.Write("pairs/orphan.jad", JadOf(Hello, 1, "orphan.jar"));
   Dir.Write("pairs/ORPHAN2.JAD", "x");
   const std::string Before = ReadWholeFile(P + "/stale.jad");
   R = RunQuillet({"--folder", P, "--check", "--report", Dir.File("pairs.csv"), "--jobs", "2"});
   EXPECT_EQ(R.Status, 1) << R.Err;
-  EXPECT_NE(R.Err.find("7 JARs checked: 1 ok, 6 not ok, 2 JADs without a JAR, 0 failed in "), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("8 JARs checked: 1 ok, 7 not ok, 2 JADs without a JAR, 0 failed in "), std::string::npos) << R.Err;
   const auto Rows = Report(Dir, Dir.File("pairs.csv"));
   for (const TCase& C : Cases) {
     ASSERT_TRUE(Rows.count(P + "/" + C.Name)) << C.Name;
@@ -346,6 +348,8 @@ TEST_F(FolderCollections, CheckSaysWhatAPhoneWouldOfEachPairAndWritesNothing) {
       EXPECT_NE(R.Err.substr(At, R.Err.find('\n', At) - At).find(C.Line), std::string::npos) << R.Err;
     }
   }
+  EXPECT_EQ(Rows.at(P + "/fifo.jar").at("outcome"), "no-jad");
+  EXPECT_NE(R.Err.find(P + "/fifo.jar: no-jad: fifo.jad is a FIFO, not a JAD"), std::string::npos) << R.Err;
   for (const char* Orphan : {"orphan.jad", "ORPHAN2.JAD"}) {
     ASSERT_TRUE(Rows.count(P + "/" + Orphan)) << Orphan;
     EXPECT_EQ(Rows.at(P + "/" + Orphan).at("outcome"), "no-jar");
