@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
-#include <stdexcept>
+#include "platform/Exceptions.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string Hex(const unsigned char* Data, size_t Size) {
 // The algorithm fetched once: an implicit fetch on every init costs a lookup per JAR.
 struct TDigest {
   explicit TDigest(const char* Name) : Md(EVP_MD_fetch(nullptr, Name, nullptr)), Ctx(EVP_MD_CTX_new()) {
-    if (!Md || !Ctx) throw std::runtime_error(std::string("the ") + Name + " digest is not available");
+    if (!Md || !Ctx) throw Exception(std::string("The ") + Name + " digest is not available (OpenSSL).");
   }
   ~TDigest() {
     EVP_MD_CTX_free(Ctx);
@@ -46,7 +46,7 @@ TJarHasher::~TJarHasher() = default;
 void TJarHasher::Start() {
   TState& S = *State_;
   if (EVP_DigestInit_ex2(S.Md5.Ctx, S.Md5.Md, nullptr) != 1 || EVP_DigestInit_ex2(S.Sha1.Ctx, S.Sha1.Md, nullptr) != 1)
-    throw std::runtime_error("a digest cannot be started");
+    throw Exception("A digest cannot be started (OpenSSL).");
   S.Crc = crc32_z(0, Z_NULL, 0);
   S.Bytes = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/csv_report.h"
 #include "app/visible_text.h"
+#include "platform/Exceptions.h"
 
 void AppendCsvFields(std::string& Row, const std::vector<std::string>& Fields) {
   if (Row.size() >= 2 && Row.compare(Row.size() - 2, 2, "\r\n") == 0) Row.resize(Row.size() - 2);
@@ -13,8 +14,11 @@ void AddHashes(TJarHasher& Hasher, const TFoundJar& Jar, TJarRow& Row) {
   TJarHashes Hashes;
   std::string Problem;
   if (Jar.Problem.empty()) {
-    const TFileRead Read = Hasher.HashFile(Jar.Path, Hashes);
-    Problem = HashReadProblem(Read);
+    try {
+      Problem = HashReadProblem(Hasher.HashFile(Jar.Path, Hashes));
+    } catch (const Exception& Error) {  // the digest library refused
+      Problem = Error.Message;
+    }
     if (Problem.empty() && Row.JarBytes >= 0 && Hashes.Bytes != Row.JarBytes) {
       Problem = "the JAR changed while it was read (" + std::to_string(Row.JarBytes) + " bytes, then " +
                 std::to_string(Hashes.Bytes) + "): no hashes";
