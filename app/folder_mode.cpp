@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -23,9 +24,11 @@
 #include "app/folder_walk.h"
 #include "app/interface_texts.h"
 #include "app/progress_line.h"
+#include "app/report_target.h"
 #include "app/scratch_folder.h"
 #include "app/scratch_sweep.h"
 #include "app/visible_text.h"
+#include "app/worker_limit.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"
 
@@ -140,6 +143,13 @@ int RunFolder(const TFolderOptions& Options) {
     std::fprintf(stderr, "quillet: %s: no such folder\n", VisibleText(Options.Folder).c_str());
     return kExitUsage;
   }
+  for (const auto& [Target, Kind] : {std::pair{Options.Report, "report"}, std::pair{Options.Dat, "datafile"}}) {
+    const std::string Problem = Target.empty() ? "" : ReportKindProblem(Target, Kind);
+    if (!Problem.empty()) {
+      std::fprintf(stderr, "quillet: %s\n", Problem.c_str());
+      return kExitUsage;
+    }
+  }
   std::unique_ptr<TReportFile> Report;
   std::unique_ptr<TDatFile> Dat;
   try {
@@ -193,6 +203,16 @@ int RunFolder(const TFolderOptions& Options) {
     std::fprintf(stderr, "quillet: %s: %s\n", VisibleText(Options.Folder).c_str(), Error.c_str());
     return kExitUsage;
   }
+  // Only the listing knows the run's JARs and JADs, none of which the report may replace.
+  if (!Signals.Caught()) {
+    std::string Problem = Report ? ReportClashProblem(Options.Report, Jars) : "";
+    if (Problem.empty() && Dat) Problem = ReportClashProblem(Options.Dat, Jars, "datafile");
+    if (!Problem.empty()) {
+      Progress.Clear();
+      std::fprintf(stderr, "quillet: %s\n", Problem.c_str());
+      return kExitUsage;
+    }
+  }
 
   // The run.
   TRunTally Tally(Action, Options.DryRun, Options.Hash);
@@ -209,6 +229,16 @@ int RunFolder(const TFolderOptions& Options) {
     Settings.Action = Action;
     Settings.FromManifest = Options.FromManifest;
     Settings.Hash = Options.Hash;
+    const unsigned Busy = static_cast<unsigned>(std::min<size_t>(Settings.Jobs, std::max<size_t>(Jars.size(), 1)));
+    const unsigned Fit = WorkersThatFit(Busy);
+    if (Fit < Busy) {
+      if (Options.Jobs) {  // the default of one per CPU shrinks without a word
+        Progress.Clear();
+        std::fprintf(stderr, "quillet: --jobs %u is more than the limit of %lu open files allows; using %u worker%s\n",
+                     Options.Jobs, OpenFileLimit(), Fit, Fit == 1 ? "" : "s");
+      }
+      Settings.Jobs = Fit;
+    }
     try {
       TFolderRun Run(Jars, Settings);
       const Clock::time_point RunStart = Clock::now();

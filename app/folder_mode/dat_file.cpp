@@ -2,10 +2,8 @@
 
 #include <ctime>
 
-#include "app/folder_mode/output_target.h"
 #include "app/folder_mode/report_path.h"
 #include "app/folder_mode/xml_writer.h"
-#include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"
 
@@ -34,17 +32,7 @@ std::string BaseName(const std::string& Root) {
 
 }  // namespace
 
-namespace {
-
-const std::string& Checked(const std::string& Target) {
-  const std::string Why = RefusedOutputTarget(Target);
-  if (!Why.empty()) throw Exception("The datafile \"" + Target + "\" is refused: " + Why + ".");
-  return Target;
-}
-
-}  // namespace
-
-TDatFile::TDatFile(const std::string& Target, const std::string& Root) : File_(Checked(Target)) {
+TDatFile::TDatFile(const std::string& Target, const std::string& Root) : File_(Target) {
   Prefix_ = ReportPath(Root);
   if (Prefix_.empty() || Prefix_.back() != '/') Prefix_ += '/';
   std::string Out;

@@ -211,7 +211,7 @@ TEST_F(FolderCollections, HashingIsAskedForNotImpliedAndItsFilesComeOnlyWhole) {
   for (const std::string& Target : {Dir.File("t/a.jar"), Dir.File("t/a.jad"), Dir.File("t/sub.dat")}) {
     R = RunQuillet({"--folder", Dir.File("t"), "--replace", "--dat", Target});
     EXPECT_EQ(R.Status, 2) << Target << "\n" << R.Err;
-    EXPECT_NE(R.Err.find("is refused"), std::string::npos) << R.Err;
+    EXPECT_NE(R.Err.find("quillet: the datafile \"" + Target + "\" is "), std::string::npos) << R.Err;
   }
   EXPECT_EQ(Dir.Read("t/a.jad").substr(0, Hello.size()), Hello);
   ::rmdir(Dir.File("t/sub.dat").c_str());
