@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "app/serve/serve_options.h"
+
 #ifndef QUILLET_VERSION
 #define QUILLET_VERSION "unknown"
 #endif
@@ -122,8 +124,8 @@ TParsedOptions ParseOptions(const std::vector<std::string>& All) {
 std::string UsageText() {
   return "usage: quillet --folder DIR [--recursive] [--replace] [--jobs N] [--report FILE.csv] [--dry-run] [--quiet]\n"
          "                        [--hash] [--dat FILE.dat] [--check | --update [--from-manifest]]\n"
-         "       quillet FILE.jar\n"
-         "       quillet --help | --version\n";
+         "       quillet FILE.jar\n" +
+         ServeUsageText() + "       quillet --help | --version\n";
 }
 
 std::string HelpText() {
@@ -158,13 +160,16 @@ std::string HelpText() {
          "                     from the manifest (else a difference is only reported)\n"
          "  -h, --help         this text\n"
          "  --version          the program's version\n"
+         "\n" +
+         ServeHelpText() +
          "\n"
          "A JAR whose central directory is missing (a download cut short) still gets its JAD,\n"
          "but its outcome in the report is \"damaged\": phones read the central directory.\n"
          "\n"
          "Exit status: 0 when nothing failed, 1 when a JAR failed (with --check: a pair is not\n"
          "ok; with --update: a pair stays one that a phone refuses), 2 for bad options or a\n"
-         "folder that does not exist, 130 when interrupted.\n";
+         "folder that does not exist, 130 when interrupted; the server ends with 128 + the\n"
+         "signal (130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP), 1 when it cannot listen.\n";
 }
 
 std::string VersionText() { return std::string("quillet ") + QUILLET_VERSION + "\n"; }
