@@ -1,8 +1,11 @@
 #include "app/folder_run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "app/csv_report.h"
 #include "app/error_report.h"
@@ -165,7 +168,8 @@ TJarRow ModeRow(const TFoundJar& Jar, const TJadOutcome& Outcome, TJarState Stat
 }
 
 struct TFolderRun::TWorker {
-  explicit TWorker(bool Hash) : Scratch(ScratchRoots()) {
+  // The manifests stay in memory: the scratch folder is made only should a step ask for it.
+  explicit TWorker(bool Hash) : Scratch(ScratchRoots(), TScratchOnFirstUse{}) {
     if (Hash) Hasher = std::make_unique<TJarHasher>();
     ConfigureZipCask(Cask);
     // No one to ask in this mode: an encrypted manifest is skipped and reported.
@@ -218,7 +222,13 @@ void TFolderRun::Work(TWorker& W) {
     Current_ = I;
     const TFoundJar& Jar = Jars_[I];
     TJarRow Result;
-    const TStepRunner Run = [this, &W](const TJadRequest& Request, TStepContext& Context) {
+    TFd Opened;
+    const int Folder = Jar.Problem.empty() && Jar.Folder ? Jar.Folder->Open(Opened) : -1;
+    const int OpenError = errno;
+    // The step, in the JAR's folder.
+    const TStepRunner Run = [this, &W, Folder, &Jar](TJadRequest Request, TStepContext& Context) {
+      Request.Folder = Folder;
+      Request.JarName = Jar.Name;
       W.PasswordAsked = false;
       TJadOutcome Outcome;
       try {
@@ -232,10 +242,15 @@ void TFolderRun::Work(TWorker& W) {
     };
     if (!Jar.Problem.empty()) {
       Result = ProblemRow(Jar);
+    } else if (Jar.Folder && Folder < 0) {
+      TFoundJar Gone = Jar;
+      Gone.Problem = OpenError == ESTALE ? "its folder was moved or replaced during the run"
+                                         : "its folder cannot be opened again: " + std::string(std::strerror(OpenError));
+      Result = ProblemRow(Gone);
     } else if (Settings_.Action == TFolderAction::faCheck) {
-      Result = CheckJarRow(Jar, Run);
+      Result = CheckJarRow(Jar, Folder, Run);
     } else if (Settings_.Action == TFolderAction::faUpdate) {
-      Result = UpdateJarRow(Jar, Run, Settings_.DryRun, Settings_.FromManifest);
+      Result = UpdateJarRow(Jar, Folder, Run, Settings_.DryRun, Settings_.FromManifest);
     } else {
       TJadRequest Request;
       Request.JarPath = Jar.Path;
@@ -244,21 +259,14 @@ void TFolderRun::Work(TWorker& W) {
       Request.ManifestInMemory = true;
       TStepContext Context;
       Context.DryRun = Settings_.DryRun;
-      W.PasswordAsked = false;
-      TJadOutcome Outcome;
-      try {
-        Outcome = Step_(W.Cask, W.Scratch, Request);
-      } catch (const std::exception& Error) {  // the step raises nothing of a JAR's own
-        Outcome.Kind = TJadOutcomeKind::jkError;
-        Outcome.Message = Error.what();
-      }
-      Context.PasswordAsked = W.PasswordAsked;
+      const TJadOutcome Outcome = Run(Request, Context);
       struct stat St;
-      if (Outcome.Kind == TJadOutcomeKind::jkExists && ::stat(Jar.Path.c_str(), &St) == 0)
+      if (Outcome.Kind == TJadOutcomeKind::jkExists &&
+          ::fstatat(Folder >= 0 ? Folder : AT_FDCWD, (Folder >= 0 ? Jar.Name : Jar.Path).c_str(), &St, 0) == 0)
         Context.JarBytes = static_cast<int64_t>(St.st_size);
       Result = MapOutcome(Jar, Outcome, Context);
     }
-    if (Settings_.Hash) AddHashes(*W.Hasher, Jar, Result);
+    if (Settings_.Hash) AddHashes(*W.Hasher, Jar, Folder, Result);
     {
       std::lock_guard<std::mutex> Guard(Lock_);
       Rows_[I] = std::move(Result);

@@ -58,8 +58,9 @@ TJarRow ModeRow(const TFoundJar& Jar, const TJadOutcome& Outcome, TJarState Stat
                 const std::string& Message);
 
 using TJadStepFunction = std::function<TJadOutcome(TZCBaseArchiver&, TScratchFolder&, const TJadRequest&)>;
-// A worker's step with its component and scratch folder, telling what the worker saw.
-using TStepRunner = std::function<TJadOutcome(const TJadRequest&, TStepContext&)>;
+// A worker's step with its component and scratch folder, in the JAR's open folder (the
+// request's Folder and JarName are its), telling what the worker saw.
+using TStepRunner = std::function<TJadOutcome(TJadRequest, TStepContext&)>;
 
 enum class TFolderAction { faMake, faCheck, faUpdate };
 
@@ -74,8 +75,8 @@ struct TRunSettings {
 
 class TFolderRun {
 public:
-  // Makes the workers' components and scratch folders (raises Exception when a scratch
-  // folder cannot be made); Step is MakeJadStep unless a test gives another.
+  // Makes the workers' components (their scratch folders only when a step asks for
+  // one); Step is MakeJadStep unless a test gives another.
   TFolderRun(const std::vector<TFoundJar>& Jars, const TRunSettings& Settings, TJadStepFunction Step = {});
   ~TFolderRun();  // joins the workers; the scratch folders go
   TFolderRun(const TFolderRun&) = delete;

@@ -29,6 +29,11 @@ struct TJadRequest {
   // Only the JAD's text, composed from the JAR: the JAD's path is neither looked at nor
   // written (the folder mode's check and update read the JAD themselves).
   bool ComposeOnly = false;
+  // The open folder the JAR was found in, -1 for none: the JAR is then opened and its JAD
+  // looked at and written relative to it as JarName, never by path (JarPath only names
+  // them), so a folder swapped for a link meanwhile cannot redirect either.
+  int Folder = -1;
+  std::string JarName;
   std::function<void()> Pump;  // between the steps: the window lets its messages run (the
                                // first time after the extraction, the JAR still open)
 };

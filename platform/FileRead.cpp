@@ -14,8 +14,8 @@ namespace {
 
 // Opens without blocking on a FIFO and without becoming a terminal's owner; the caller
 // reads only when fstat says it is a regular file.
-TFd OpenToRead(const std::string& Path, TFileRead& Out, struct stat& St) {
-  TFd Fd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+TFd OpenToRead(int Folder, const std::string& Path, TFileRead& Out, struct stat& St) {
+  TFd Fd(::openat(Folder >= 0 ? Folder : AT_FDCWD, Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!Fd.Valid()) {
     Out.Errno = errno;
     Out.Result = Out.Errno == ENOENT || Out.Errno == ENOTDIR ? TReadResult::rrMissing : TReadResult::rrFailed;
@@ -36,10 +36,10 @@ TFd OpenToRead(const std::string& Path, TFileRead& Out, struct stat& St) {
 
 }  // namespace
 
-TFileRead ReadRegularFile(const std::string& Path, int64_t Limit, std::string& Bytes) {
+TFileRead ReadRegularFile(int Folder, const std::string& Path, int64_t Limit, std::string& Bytes) {
   TFileRead Out;
   struct stat St;
-  const TFd Fd = OpenToRead(Path, Out, St);
+  const TFd Fd = OpenToRead(Folder, Path, Out, St);
   if (!Fd.Valid()) return Out;
   if (St.st_size > Limit) {
     Out.Size = St.st_size;
@@ -66,11 +66,11 @@ TFileRead ReadRegularFile(const std::string& Path, int64_t Limit, std::string& B
   return Out;
 }
 
-TFileRead ReadFileInPieces(const std::string& Path, std::vector<unsigned char>& Buffer,
+TFileRead ReadFileInPieces(int Folder, const std::string& Path, std::vector<unsigned char>& Buffer,
                            const std::function<void(const unsigned char*, size_t)>& Each) {
   TFileRead Out;
   struct stat St;
-  const TFd Fd = OpenToRead(Path, Out, St);
+  const TFd Fd = OpenToRead(Folder, Path, Out, St);
   if (!Fd.Valid()) return Out;
   if (Buffer.empty()) Buffer.resize(1 << 18);
   ::posix_fadvise(Fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);

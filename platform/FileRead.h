@@ -23,12 +23,14 @@ struct TFileRead {
   int64_t Size = -1; // the bytes read, or the file's size for rrTooBig
 };
 
+// Folder: an open folder the name is taken in, or -1 for a path as it is.
+
 // The whole file into Bytes when it holds at most Limit bytes.
-TFileRead ReadRegularFile(const std::string& Path, int64_t Limit, std::string& Bytes);
+TFileRead ReadRegularFile(int Folder, const std::string& Name, int64_t Limit, std::string& Bytes);
 
 // The whole file, in order, one piece of at most Buffer.size() bytes at a time; the file
 // is read once, front to back.
-TFileRead ReadFileInPieces(const std::string& Path, std::vector<unsigned char>& Buffer,
+TFileRead ReadFileInPieces(int Folder, const std::string& Name, std::vector<unsigned char>& Buffer,
                            const std::function<void(const unsigned char* Data, size_t Size)>& Each);
 
 // The system's text for an error number (strerror).

@@ -25,7 +25,7 @@ bool IsJadName(const std::string& Name) {
 
 }  // namespace
 
-TJarRow CheckJarRow(const TFoundJar& Jar, const TStepRunner& Run) {
+TJarRow CheckJarRow(const TFoundJar& Jar, int Folder, const TStepRunner& Run) {
   TJadRequest Request;
   Request.JarPath = Jar.Path;
   Request.ComposeOnly = true;
@@ -38,7 +38,7 @@ TJarRow CheckJarRow(const TFoundJar& Jar, const TStepRunner& Run) {
   const std::string JadPath = JadPathFor(Jar.Path);
   const std::string JadName = JarFileName(JadPath);
   std::string Bytes;
-  const TFileRead Read = ReadRegularFile(JadPath, kMaxJadBytes, Bytes);
+  const TFileRead Read = ReadRegularFile(Folder, Folder >= 0 ? JadPathFor(Jar.Name) : JadPath, kMaxJadBytes, Bytes);
   switch (Read.Result) {
     case TReadResult::rrRead: {
       TPairFacts Facts;

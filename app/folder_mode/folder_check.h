@@ -6,7 +6,8 @@
 
 #include "app/folder_run.h"
 
-TJarRow CheckJarRow(const TFoundJar& Jar, const TStepRunner& Run);
+// Folder: the JAR's open folder, where its JAD is read (-1: by path).
+TJarRow CheckJarRow(const TFoundJar& Jar, int Folder, const TStepRunner& Run);
 
 // The JADs of Folders (each ending in "/", as the walk entered them) whose name no JAR of
 // Jars gives (the JAD name rule), as rows "no-jar", in the order the folders list them.

@@ -26,15 +26,16 @@ struct TProblem {
 
 }  // namespace
 
-TJarRow UpdateJarRow(const TFoundJar& Jar, const TStepRunner& Run, bool DryRun, bool FromManifest) {
+TJarRow UpdateJarRow(const TFoundJar& Jar, int Folder, const TStepRunner& Run, bool DryRun, bool FromManifest) {
   const std::string JadPath = JadPathFor(Jar.Path);
+  const std::string JadName = JadPathFor(Jar.Name);  // in Folder
   TStepContext Context;
   Context.DryRun = DryRun;
   TJadRequest Request;
   Request.JarPath = Jar.Path;
   Request.DryRun = DryRun;
   Request.ManifestInMemory = true;
-  const TJadPathState Standing = LookAtJadPath(JadPath);
+  const TJadPathState Standing = Folder >= 0 ? LookAtJadIn(Folder, JadName) : LookAtJadPath(JadPath);
   if (Standing.Kind == TJadPathKind::jpUnknown) {
     TJadOutcome None;
     return ModeRow(Jar, None, TJarState::jsFailed, "failed",
@@ -55,7 +56,7 @@ TJarRow UpdateJarRow(const TFoundJar& Jar, const TStepRunner& Run, bool DryRun, 
   const TJadOutcome Outcome = Run(Request, Context);
   if (Outcome.Kind != TJadOutcomeKind::jkWritten) return MapOutcome(Jar, Outcome, Context);
   std::string Old;
-  const TFileRead Read = ReadRegularFile(JadPath, kMaxJadBytes, Old);
+  const TFileRead Read = ReadRegularFile(Folder, Folder >= 0 ? JadName : JadPath, kMaxJadBytes, Old);
   if (Read.Result != TReadResult::rrRead) {
     std::string Why = Read.Result == TReadResult::rrTooBig
                           ? "it holds " + std::to_string(Read.Size) + " bytes, more than a JAD may"
@@ -106,7 +107,7 @@ TJarRow UpdateJarRow(const TFoundJar& Jar, const TStepRunner& Run, bool DryRun, 
     if (Changes.empty()) Changes = "folded lines of MIDlet-Jar-Size or MIDlet-Jar-URL joined";
   }
   if (State == TJarState::jsUpdated) {
-    const TJadWrite Written = WriteJadFile(JadPath, New);
+    const TJadWrite Written = Folder >= 0 ? WriteJadFileIn(Folder, JadName, JadPath, New) : WriteJadFile(JadPath, New);
     if (Written.Result != TJadWriteResult::jwWritten)
       return ModeRow(Jar, Outcome, TJarState::jsFailed, "failed",
                      Written.Reason + (Written.Result == TJadWriteResult::jwRefused ? ", which is left as it is" : ""));

@@ -6,4 +6,5 @@
 // that differs from the manifest, a signed JAD whose JAR changed size.
 #include "app/folder_run.h"
 
-TJarRow UpdateJarRow(const TFoundJar& Jar, const TStepRunner& Run, bool DryRun, bool FromManifest);
+// Folder: the JAR's open folder, where its JAD is looked at, read and written (-1: by path).
+TJarRow UpdateJarRow(const TFoundJar& Jar, int Folder, const TStepRunner& Run, bool DryRun, bool FromManifest);

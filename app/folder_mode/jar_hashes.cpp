@@ -73,10 +73,10 @@ void TJarHasher::Finish(TJarHashes& Out) {
   Out.Bytes = S.Bytes;
 }
 
-TFileRead TJarHasher::HashFile(const std::string& Path, TJarHashes& Hashes) {
+TFileRead TJarHasher::HashFile(int Folder, const std::string& Path, TJarHashes& Hashes) {
   Start();
   const TFileRead Read =
-      ReadFileInPieces(Path, Buffer_, [this](const unsigned char* Data, size_t Size) { Add(Data, Size); });
+      ReadFileInPieces(Folder, Path, Buffer_, [this](const unsigned char* Data, size_t Size) { Add(Data, Size); });
   TJarHashes Done;
   Finish(Done);
   if (Read.Result == TReadResult::rrRead) Hashes = std::move(Done);

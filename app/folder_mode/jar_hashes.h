@@ -23,7 +23,8 @@ public:
 
   // Hashes the file at Path (a regular file, read front to back once). Read says how the
   // read went; Hashes is filled only when it was read whole.
-  TFileRead HashFile(const std::string& Path, TJarHashes& Hashes);
+  // Folder: the open folder Path is a name in, or -1.
+  TFileRead HashFile(int Folder, const std::string& Path, TJarHashes& Hashes);
 
   // The same over bytes in memory.
   TJarHashes HashBytes(const void* Data, size_t Size);

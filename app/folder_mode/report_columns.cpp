@@ -10,12 +10,12 @@ void AppendCsvFields(std::string& Row, const std::vector<std::string>& Fields) {
   Row += "\r\n";
 }
 
-void AddHashes(TJarHasher& Hasher, const TFoundJar& Jar, TJarRow& Row) {
+void AddHashes(TJarHasher& Hasher, const TFoundJar& Jar, int Folder, TJarRow& Row) {
   TJarHashes Hashes;
   std::string Problem;
   if (Jar.Problem.empty()) {
     try {
-      Problem = HashReadProblem(Hasher.HashFile(Jar.Path, Hashes));
+      Problem = HashReadProblem(Hasher.HashFile(Folder, Folder >= 0 ? Jar.Name : Jar.Path, Hashes));
     } catch (const Exception& Error) {  // the digest library refused
       Problem = Error.Message;
     }

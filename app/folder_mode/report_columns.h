@@ -12,4 +12,5 @@ void AppendCsvFields(std::string& Row, const std::vector<std::string>& Fields);
 
 // Reads the JAR whole with Hasher and adds the crc32, md5 and sha1 columns (empty when
 // it could not be read, or when it changed size since its step read it: Row then says so).
-void AddHashes(TJarHasher& Hasher, const TFoundJar& Jar, TJarRow& Row);
+// Folder: the JAR's open folder (-1: its path alone).
+void AddHashes(TJarHasher& Hasher, const TFoundJar& Jar, int Folder, TJarRow& Row);

@@ -374,6 +374,7 @@ TEST_F(FolderCollections, UpdateChangesOnlyTheSizeAndUrlLinesOfHandMadeJads) {
                          "MIDlet-Jar-Size: 1\n";
   Dir.Write("t/cheat.jad", Cheat);
   Dir.Write("t/lf.jad", Lf);
+  ASSERT_EQ(::chmod((T + "/cheat.jad").c_str(), 0640), 0);
   const std::string CheatSize = std::to_string(FileSize(T + "/cheat.jar")), LfSize = std::to_string(FileSize(T + "/lf.jar"));
 
   // A dry run says what it would do and writes nothing.
@@ -394,6 +395,9 @@ TEST_F(FolderCollections, UpdateChangesOnlyTheSizeAndUrlLinesOfHandMadeJads) {
   EXPECT_EQ(Dir.Read("t/lf.jad"), "MIDlet-Name: Hello\nMIDlet-Version: 1.0\nMIDlet-Vendor: Quillet\nDemo-Unlock: FULL\n"
                                   "MIDlet-Jar-Size: " + LfSize + "\nMIDlet-Jar-URL: lf.jar\n");
   EXPECT_EQ(Dir.Read("t/new.jad"), JadOf(Hello, FileSize(T + "/new.jar"), "new.jar"));
+  struct stat St;
+  ASSERT_EQ(::stat((T + "/cheat.jad").c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0640u);  // the JAD's own permissions, as every replaced JAD
   const auto Rows = Report(Dir, Dir.File("r.csv"));
   EXPECT_EQ(Rows.at(T + "/cheat.jar").at("outcome"), "updated");
   EXPECT_EQ(Rows.at(T + "/new.jar").at("outcome"), "written");
@@ -402,7 +406,6 @@ TEST_F(FolderCollections, UpdateChangesOnlyTheSizeAndUrlLinesOfHandMadeJads) {
   EXPECT_EQ(Names(T).size(), 6u);  // no temporary file left
 
   // Again: nothing to do, nothing rewritten.
-  struct stat St;
   ASSERT_EQ(::stat((T + "/lf.jad").c_str(), &St), 0);
   const ino_t Inode = St.st_ino;
   R = RunQuillet({"--folder", T, "--update"});
