@@ -22,7 +22,7 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
     TFileStatus St;
     const bool There = StatusOf(JarPath, St);
     std::fprintf(stderr, "quillet: %s: %s\n", JarPath.c_str(), There ? "not a regular file" : "no such file");
-    return kExitNoSuchFile;
+    return kExitNotAFile;
   }
   TZipCask ZipCask1(nullptr);
   ConfigureZipCask(ZipCask1);
@@ -33,7 +33,7 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
     Options.Reason = &Reason;
     TJadResult Result = MakeJad(ZipCask1, Memo1, JarPath, true, Status, Options);
     // ErrorText says only that it failed: the system's reason follows on a line of its own.
-    if (Result == TJadResult::jrCopyFailed && !Reason.empty()) std::fprintf(stderr, "%s\n", Reason.c_str());
+    if (Result == TJadResult::jrNotWritten && !Reason.empty()) std::fprintf(stderr, "%s\n", Reason.c_str());
     Wait(100);
     return ExitStatusFor(Result);
   } catch (const std::exception& Error) {

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "app/folder_mode/csv_report.h"
@@ -315,7 +317,7 @@ TEST(MapOutcome, EachKindToItsRow) {
   EXPECT_EQ(R.State, TJarState::jsSkipped);
   EXPECT_EQ(R.Report, Head + "skipped,99,/c/G.jad,,,,,,,,\r\n");
 
-  TJadOutcome NoManifest = Outcome(TJadOutcomeKind::jkCopyFailed);
+  TJadOutcome NoManifest = Outcome(TJadOutcomeKind::jkNotWritten);
   NoManifest.Reason = "the JAR holds no manifest";
   R = MapOutcome(Jar, NoManifest, {});
   EXPECT_EQ(R.State, TJarState::jsFailed);
@@ -342,6 +344,33 @@ TEST(MapOutcome, EachKindToItsRow) {
 
 // ---------------------------------------------------------------- the run, fake step
 
+// The first Count steps to arrive each wait for all of them, a few seconds at most: when
+// the wait ends with all of them there, that many steps ran at once.
+class TMeeting {
+public:
+  explicit TMeeting(int Count) : Left_(Count) {}
+  void Arrive() {
+    std::unique_lock<std::mutex> Lock(Mutex_);
+    if (Left_ == 0) return;  // past the meeting
+    if (--Left_ == 0) {
+      Met_ = true;
+      Changed_.notify_all();
+      return;
+    }
+    Changed_.wait_for(Lock, std::chrono::seconds(10), [this] { return Met_; });
+  }
+  bool Met() {
+    std::lock_guard<std::mutex> Lock(Mutex_);
+    return Met_;
+  }
+
+private:
+  std::mutex Mutex_;
+  std::condition_variable Changed_;
+  int Left_;
+  bool Met_ = false;
+};
+
 TEST(FolderRun, RowsComeInListOrderForAnyNumberOfWorkers) {
   TTempDir Scratch;
   TScopedEnv Env("XDG_RUNTIME_DIR", Scratch.Path().c_str());
@@ -349,10 +378,12 @@ TEST(FolderRun, RowsComeInListOrderForAnyNumberOfWorkers) {
   for (int I = 0; I < 300; ++I) Jars.push_back({"/j/" + std::to_string(I) + ".jar", I == 7 ? "bad" : ""});
   for (unsigned Jobs : {1u, 8u}) {
     std::atomic<int> AtOnce{0}, Most{0};
+    TMeeting TwoAtOnce(2);
     TRunSettings S;
     S.Jobs = Jobs;
     TFolderRun Run(Jars, S, [&](TZCBaseArchiver&, TScratchFolder&, const TJadRequest& R) {
       Most = std::max(Most.load(), ++AtOnce);
+      if (Jobs > 1) TwoAtOnce.Arrive();
       std::this_thread::sleep_for(std::chrono::microseconds(R.JarPath.size() * 20));  // uneven
       --AtOnce;
       TJadOutcome O;
@@ -368,9 +399,7 @@ TEST(FolderRun, RowsComeInListOrderForAnyNumberOfWorkers) {
     for (size_t I = 0; I < Jars.size(); ++I) EXPECT_EQ(Paths[I], Jars[I].Path);
     EXPECT_EQ(Run.Done(), Jars.size());
     EXPECT_LE(Most.load(), static_cast<int>(Jobs));
-    if (Jobs > 1) {
-      EXPECT_GT(Most.load(), 1);
-    }
+    if (Jobs > 1) EXPECT_TRUE(TwoAtOnce.Met()) << "two workers never ran at once";
   }
   // Every worker's scratch folder is gone with the run.
   std::vector<TFolderEntry> Left;

@@ -118,7 +118,7 @@ TJarRow MapOutcome(const TFoundJar& Jar, const TJadOutcome& Outcome, const TStep
     }
     case TJadOutcomeKind::jkExists:
       return Row(TJarState::jsSkipped, C);
-    case TJadOutcomeKind::jkCopyFailed: {
+    case TJadOutcomeKind::jkNotWritten: {
       // The single-JAR mode's text, with what it does not say.
       const std::string Reason =
           Context.PasswordAsked ? "the manifest is password-protected; the folder mode asks for no password"

@@ -5,8 +5,8 @@
 #include "app/jad/jad_maker.h"
 
 constexpr int kExitJadWritten = 0;
-constexpr int kExitReported = 1;    // an error report or the copy failure was shown
-constexpr int kExitNoSuchFile = 2;  // the argument names no existing file
+constexpr int kExitReported = 1;    // an error report, or the JAD was not written
+constexpr int kExitNotAFile = 2;    // the argument names no regular file (nothing, a folder, a FIFO...)
 
 // The exit status for the result of Button3's action (none: no such file).
 int ExitStatusFor(const std::optional<TJadResult>& Result);

@@ -33,9 +33,9 @@ TJadResult MapJadOutcome(TJadOutcome& Out, const std::string& Path, std::string&
     case TJadOutcomeKind::jkExists:
       Status = "File exists ";
       return TJadResult::jrExists;
-    case TJadOutcomeKind::jkCopyFailed:
+    case TJadOutcomeKind::jkNotWritten:
       Prompts().ShowMessage(Named(ErrorText));
-      return TJadResult::jrCopyFailed;
+      return TJadResult::jrNotWritten;
     case TJadOutcomeKind::jkError:
       break;
   }

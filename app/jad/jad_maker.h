@@ -13,7 +13,7 @@ class TZCBaseArchiver;
 enum class TJadResult {
   jrWritten,     // the JAD was written; status ""
   jrExists,      // the JAD was there and left alone; status "File exists "
-  jrCopyFailed,  // no manifest, or the JAD could not be written: ErrorText was shown
+  jrNotWritten,  // no manifest, or the JAD could not be written: ErrorText was shown
 };
 
 struct TJadMakeOptions {

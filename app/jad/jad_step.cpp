@@ -165,16 +165,17 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   }
   if (Jad.Kind == TJadPathKind::jpReadOnly) {
     CheckJar(Place, Path);
-    Out.Kind = TJadOutcomeKind::jkCopyFailed;
+    Out.Kind = TJadOutcomeKind::jkNotWritten;
     Out.Reason = Quoted(Out.JadPath) + " is read-only";
     return;
   }
 
   // In memory the outputs are named as in the scratch folder, so every text is the same.
-  std::optional<TScratchGuard> Emptied;
+  std::optional<TScratchGuard> ScratchEmptiedAtEnd;
   TZCMemorySink Memory(kMaxManifestBytes);
-  std::optional<TSinkGuard> Unsunk;
-  if (!Request.ManifestInMemory) Emptied.emplace(Scratch);  // so a manifest of one JAR never becomes the next one's
+  std::optional<TSinkGuard> SinkInPlace;
+  // So a manifest of one JAR never becomes the next one's.
+  if (!Request.ManifestInMemory) ScratchEmptiedAtEnd.emplace(Scratch);
   Cask.FileName = Path;
   Cask.BaseDir = Request.ManifestInMemory ? Scratch.NameForOutputs() : Scratch.Path();
   // Read-only: the JAR is never created, written or probed for writing.
@@ -189,7 +190,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     CheckJar(Place, Path);
     throw;
   }
-  TArchiveGuard Closed{Cask};
+  TArchiveGuard JarClosedAtEnd{Cask};
   // The size of the file the directory was just read from, as its open learnt it:
   // manifest and size belong to one JAR even when another is put at its path meanwhile.
   auto* Stream = dynamic_cast<TFileStream*>(Cask.ArchiveStream());
@@ -215,14 +216,14 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
       Memory.Keeps = [](int32_t, const std::string& Output) { return MayBecomeJad(Output); };
     }
     Cask.ItemSink = &Memory;
-    Unsunk.emplace(Cask, Memory);
+    SinkInPlace.emplace(Cask, Memory);
   } else if (Source.HeldApart) {
     // The file MANIFEST.MF will not hold its bytes: they are kept in memory instead, and
     // the other items go to the scratch folder as ever.
     Memory.Held = Source.Index;
     Memory.TakesItem = [Held = Source.Index](int32_t Index) { return Index == Held; };
     Cask.ItemSink = &Memory;
-    Unsunk.emplace(Cask, Memory);
+    SinkInPlace.emplace(Cask, Memory);
   }
   try {
     Cask.ExtractByMask("*.MF", 63, "");
@@ -238,11 +239,11 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   // At most two copies of the manifest at any time, as a rule one: the bytes become the
   // loaded text in their own storage, and the text becomes the JAD.
   std::optional<std::string> Bytes;
-  if (Unsunk) {
+  if (SinkInPlace) {
     TZCMemorySink::TOutput* Found =
         Source.Index >= 0 ? Memory.HeldOutput() : FindInSink(Memory, Cask.BaseDir, "MANIFEST.MF");
     if (Found) Bytes = std::move(Found->Bytes);
-    Unsunk.reset();  // the outputs go before the text is made
+    SinkInPlace.reset();  // the outputs go before the text is made
   } else {
     // With such an item the file is its own (HeldApart says when not): never another
     // spelling's.
@@ -250,7 +251,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     if (!Manifest.empty() && FileExists(Manifest)) Bytes = ReadFileBytes(Manifest, kMaxManifestBytes, Spare);
   }
   if (!Bytes) {
-    Out.Kind = TJadOutcomeKind::jkCopyFailed;
+    Out.Kind = TJadOutcomeKind::jkNotWritten;
     Out.Reason = "the JAR holds no manifest";
     return;
   }
@@ -277,7 +278,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
       throw Exception("Cannot make the JAD of " + Quoted(Path) + ": " + Written.Reason + ", which is left as it is");
     case TJadWriteResult::jwReadOnly:
     case TJadWriteResult::jwFailed:
-      Out.Kind = TJadOutcomeKind::jkCopyFailed;
+      Out.Kind = TJadOutcomeKind::jkNotWritten;
       Out.Reason = Written.Reason;
       return;
   }

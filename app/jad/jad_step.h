@@ -13,7 +13,7 @@ class TScratchFolder;
 enum class TJadOutcomeKind {
   jkWritten,     // the JAD was written (in a dry run: it would have been)
   jkExists,      // a JAD was there and Replace was off: nothing was touched
-  jkCopyFailed,  // the manifest did not become the JAD: none in the JAR, or the JAD
+  jkNotWritten,  // the manifest did not become the JAD: none in the JAR, or the JAD
                  // could not be created or replaced (the window shows ErrorText)
   jkError,       // an error ended the step (the archive, the JAR, a refused name or path)
 };
@@ -45,7 +45,7 @@ struct TJadOutcome {
   int64_t JarBytes = -1;     // the JAR's size, once read
   std::string Damage;        // once opened: why phones cannot read the JAR ("" when they can)
   std::string Message;       // jkError: the error's message
-  std::string Reason;        // jkCopyFailed / jkError: the system's reason, when one is known
+  std::string Reason;        // jkNotWritten / jkError: the system's reason, when one is known
   std::exception_ptr Error;  // jkError: the error as raised, for callers that report it
 };
 

@@ -48,7 +48,7 @@ TJarJad ComposeJarJad(int JarFd, TScratchFolder& Scratch) {
       Out.Jad = Outcome.Jad;
       ReadJadAttributes(Out.Jad, Out);
       break;
-    case TJadOutcomeKind::jkCopyFailed:
+    case TJadOutcomeKind::jkNotWritten:
       Out.Problem = Encrypted ? "the manifest is password-protected" : Outcome.Reason;
       break;
     case TJadOutcomeKind::jkExists:  // not with Replace
