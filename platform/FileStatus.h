@@ -11,6 +11,7 @@ struct TFileStatus {
   uint64_t Inode = 0;
   bool Mine = false;       // owned by the effective user
   int64_t ModifiedAt = 0;  // seconds since 1970
+  long ModifiedNanos = 0;  // and the nanoseconds within that second
 
   bool IsRegular() const;
   bool IsFolder() const;

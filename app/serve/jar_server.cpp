@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/scratch/scratch_folder.h"
-#include "app/serve/listen_socket.h"
+#include "platform/ListenSocket.h"
 #include "app/serve/serve_requests.h"
 #include "app/serve/worker_pool.h"
 #include "app/jad/visible_text.h"

@@ -1,7 +1,5 @@
 #include "app/serve/serve_mode.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -10,10 +8,11 @@
 #include "app/scratch/scratch_folder.h"
 #include "app/scratch/scratch_sweep.h"
 #include "app/serve/jar_server.h"
-#include "app/serve/net_addresses.h"
+#include "platform/NetAddresses.h"
 #include "app/serve/serve_options.h"
 #include "app/serve/stop_signals.h"
 #include "app/jad/visible_text.h"
+#include "platform/FileStatus.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -43,8 +42,8 @@ std::string Url(const std::string& Address, int Port) {
 }
 
 int Serve(const TServeOptions& Options) {
-  struct stat St;
-  if (::stat(Options.Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
+  TFileStatus St;
+  if (!StatusOf(Options.Folder, St) || !St.IsFolder()) {
     Line("quillet: " + VisibleText(Options.Folder) + ": no such folder");
     return kExitUsage;
   }

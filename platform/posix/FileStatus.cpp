@@ -13,7 +13,8 @@ bool Take(int Result, const struct stat& St, TFileStatus& Status) {
   Status.Device = static_cast<uint64_t>(St.st_dev);
   Status.Inode = static_cast<uint64_t>(St.st_ino);
   Status.Mine = St.st_uid == ::geteuid();
-  Status.ModifiedAt = static_cast<int64_t>(St.st_mtime);
+  Status.ModifiedAt = static_cast<int64_t>(St.st_mtim.tv_sec);
+  Status.ModifiedNanos = St.st_mtim.tv_nsec;
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +32,10 @@ TFd OpenFolderBelow(int Parent, const std::string& Name) {
 }
 
 bool ListOpenFolder(int Fd, std::vector<TFolderItem>& Items, std::string& Error) {
-  TFd Own(::dup(Fd));  // the listing takes its descriptor; Fd stays for the caller
+  // A listing of its own (another thread may list the same folder), else, in a folder
+  // that can be read but not entered, a copy of Fd.
+  TFd Own(::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!Own.Valid()) Own = TFd(::dup(Fd));
   DIR* D = Own.Valid() ? ::fdopendir(Own.Get()) : nullptr;
   if (!D) {
     Error = std::strerror(errno);
@@ -48,6 +53,22 @@ bool ListOpenFolder(int Fd, std::vector<TFolderItem>& Items, std::string& Error)
   if (Failed) Error = std::strerror(Failed);
   return Failed == 0 || !Items.empty();
 }
+
+TFd SameFolderAgain(int Folder) { return TFd(::dup(Folder)); }
+
+TFd OpenFileIn(int Folder, const std::string& Name) {
+  return TFd(::openat(Folder, Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+}
+
+TFd OpenFileBeneath(int Root, const std::string& Relative) {
+  open_how How = {};
+  How.flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  How.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  // Without openat2 (before Linux 5.6) no link is followed at all.
+  return TFd(static_cast<int>(::syscall(SYS_openat2, Root, Relative.c_str(), &How, sizeof How)));
+}
+
+std::string PathOfOpenFile(int Fd) { return "/proc/self/fd/" + std::to_string(Fd); }
 
 TItemKind KindAt(int Fd, const std::string& Name, bool Follow) {
   struct stat St;

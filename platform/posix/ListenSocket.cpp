@@ -1,4 +1,4 @@
-#include "app/serve/listen_socket.h"
+#include "platform/ListenSocket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/serve/net_addresses.h"
+#include "platform/NetAddresses.h"
 
 bool TListenSocket::Bind(const std::string& Address, int Port, std::string& Error) {
   sockaddr_storage Storage = {};

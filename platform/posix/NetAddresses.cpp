@@ -1,4 +1,4 @@
-#include "app/serve/net_addresses.h"
+#include "platform/NetAddresses.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
