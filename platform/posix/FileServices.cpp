@@ -57,6 +57,18 @@ std::string FileKindText(unsigned Mode) {
   }
 }
 
+TEntryKind EntryKindOf(const std::string& Path) {
+  struct stat St;
+  if (Path.empty()) return TEntryKind::None;
+  if (::lstat(Path.c_str(), &St) != 0) return errno == ENOENT ? TEntryKind::None : TEntryKind::Unknown;
+  if (S_ISDIR(St.st_mode)) return TEntryKind::Folder;
+  return S_ISLNK(St.st_mode) ? TEntryKind::Link : TEntryKind::Other;
+}
+
+bool FileNameFits(const std::string& Name) { return Name.size() <= NAME_MAX; }
+
+bool MakeFolder(const std::string& Path) { return ::mkdir(Path.c_str(), 0777) == 0 || errno == EEXIST; }
+
 int32_t FileGetAttr(const std::string& Path) {
   struct stat St;
   if (Path.empty()) return -1;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Environment.h"
-#include "platform/LocaleEnv.h"
+#include "platform/posix/LocaleEnv.h"
 
 namespace quillet_locale {
 
