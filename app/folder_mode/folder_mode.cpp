@@ -1,8 +1,5 @@
 #include "app/folder_mode/folder_mode.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +28,7 @@
 #include "platform/ProcessLimits.h"
 #include "platform/Prompts.h"
 #include "platform/Terminal.h"
+#include "platform/TerminatingSignals.h"
 
 namespace {
 
@@ -51,38 +49,23 @@ public:
 };
 
 // SIGINT and SIGTERM are held for every thread (blocked before any starts) and taken
-// here, between the JARs: the JADs under way are finished, the scratch folders go.
-// SIGUSR1 is the workers' word that they are done, so the wait ends at once.
+// here, between the JARs: the JADs under way are finished, the scratch folders go. The
+// workers' word that they are done ends the wait at once.
 class TSignals {
 public:
-  TSignals() {
-    sigemptyset(&Set_);
-    sigaddset(&Set_, SIGINT);
-    sigaddset(&Set_, SIGTERM);
-    sigaddset(&Set_, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &Set_, &Old_);
-  }
-  ~TSignals() {
-    const timespec Zero{0, 0};
-    while (sigtimedwait(&Set_, nullptr, &Zero) == SIGUSR1) {
-    }
-    pthread_sigmask(SIG_SETMASK, &Old_, nullptr);
-  }
   // Waits up to Milliseconds for a signal (or the workers' word); true once an
   // interrupting one came.
   bool Wait(long Milliseconds) {
     if (Caught_) return true;
-    const timespec T{Milliseconds / 1000, (Milliseconds % 1000) * 1000000L};
-    const int Got = sigtimedwait(&Set_, nullptr, &T);
-    if (Got == SIGINT || Got == SIGTERM) Caught_ = true;
+    if (Wait_.Wait(Milliseconds) != 0) Caught_ = true;
     return Caught_;
   }
   // Tells the waiting thread that the workers are done (from any thread).
-  static void Wake(pthread_t Waiter) { pthread_kill(Waiter, SIGUSR1); }
+  void Wake() { Wait_.Wake(); }
   bool Caught() const { return Caught_; }
 
 private:
-  sigset_t Set_, Old_;
+  TSignalWait Wait_{{ssInterrupt, ssTerminate}, false, true};
   bool Caught_ = false;
 };
 
@@ -156,7 +139,7 @@ int RunFolder(const TFolderOptions& Options) {
   RemoveStaleScratchFolders(ScratchRoots());  // what runs killed before their end left
   TSignals Signals;  // before any thread starts
   // A closed standard error must not end the run half-way, with its scratch folders.
-  ::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipes();
   RaiseOpenFileLimit();  // the walk holds a descriptor per folder level of a deep tree
   TSilentPrompts Silent;
   TInstalledPrompts Installed(Silent);
@@ -234,8 +217,7 @@ int RunFolder(const TFolderOptions& Options) {
     try {
       TFolderRun Run(Jars, Settings);
       const Clock::time_point RunStart = Clock::now();
-      const pthread_t Waiter = pthread_self();
-      Run.Start([Waiter] { TSignals::Wake(Waiter); });
+      Run.Start([&Signals] { Signals.Wake(); });
       while (!Run.Finished()) {
         if (Signals.Wait(100)) Run.Stop();
         Run.TakeRows(Take);

@@ -10,10 +10,10 @@
 #include "app/serve/jar_server.h"
 #include "platform/NetAddresses.h"
 #include "app/serve/serve_options.h"
-#include "app/serve/stop_signals.h"
 #include "app/jad/visible_text.h"
 #include "platform/FileStatus.h"
 #include "platform/Prompts.h"
+#include "platform/TerminatingSignals.h"
 
 namespace {
 
@@ -48,7 +48,10 @@ int Serve(const TServeOptions& Options) {
     return kExitUsage;
   }
   RemoveStaleScratchFolders(ScratchRoots());
-  TStopSignals Signals;  // before any thread starts
+  // SIGINT, SIGTERM and SIGHUP held for every thread (blocked before any starts) and taken
+  // here: the server then stops in order instead of dying. One ignored at start (nohup)
+  // stays ignored.
+  TSignalWait Signals({ssInterrupt, ssTerminate, ssHangUp}, true, false);
   TSilentPrompts Silent;
   TInstalledPrompts Installed(Silent);
 
