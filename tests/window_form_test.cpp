@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/jad/interface_texts.h"
+#include "app/shell/shell_verb.h"
 #include "app/window/folder_batch.h"
 #include "app/window/form_design.h"
 #include "app/window/language.h"
@@ -144,6 +145,11 @@ TEST_F(Form, DialogsMenuAndLinksReachTheFace) {
   const std::vector<std::string> Tail(F.Log.end() - 3, F.Log.end());
   EXPECT_EQ(Tail, (std::vector<std::string>{"about " + AboutText, "open https://quillet.example.org/forum/", "end"}));
   EXPECT_TRUE(F.StopRequested());
+}
+
+TEST(FormTexts, TheRussianVerbIsTheOneWhoseEntrySpeaksRussian) {
+  SetRussianTexts();
+  EXPECT_EQ(VerbName, kRussianVerbName);
 }
 
 TEST_F(Form, EnglishGivesEveryControlItsDesignCaption) {

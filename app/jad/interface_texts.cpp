@@ -15,5 +15,5 @@ void SetRussianTexts() {
   DoneText = "Готово";
   ListingText = "Создание списка JAR";
   ErrorText = "Непредвиденная ошибка";
-  VerbName = kRussianVerbName;
+  VerbName = "Создать JAD";  // the shell's kRussianVerbName
 }

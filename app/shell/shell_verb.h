@@ -6,6 +6,9 @@
 // own file (freedesktop/entry_paths.h).
 #include <string>
 
+// The verb of the Russian interface; an entry of that name speaks Russian.
+inline constexpr char kRussianVerbName[] = "Создать JAD";
+
 // Writes the verb's entry, replacing an earlier one (a moved program is found at its new
 // place), and first removes what earlier versions wrote that made the verb the default
 // application.

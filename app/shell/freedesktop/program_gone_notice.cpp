@@ -1,6 +1,6 @@
 #include "app/shell/freedesktop/program_gone_notice.h"
 
-#include "app/jad/interface_texts.h"
+#include "app/shell/shell_verb.h"
 
 std::string ProgramGoneMessage(const std::string& Verb, const std::string& Program) {
   if (Verb == kRussianVerbName)
