@@ -20,10 +20,11 @@ int main(int argc, char** argv) {
   InitCaseTables();
   // --folder, --help, --version: no window, no display, no Qt.
   if (std::optional<int> Status = RunOptionCommand(argc, argv)) return *Status;
+  // The single-JAR and window modes end at once on a signal, leaving nothing behind;
+  // before any thread starts (the probe's, Qt's), so that every one has them blocked.
+  InstallExitSignals();
   const std::string Jar = FirstArgument(argc, argv);
   RemoveStaleScratchFolders(ScratchRoots());
-  // The single-JAR and window modes end at once on a signal, leaving nothing behind.
-  InstallExitSignals();
 
   TWindowSystem WindowSystem = FindWindowSystem();
   if (WindowSystem.Platform.empty()) {
