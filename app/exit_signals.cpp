@@ -15,12 +15,10 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Written once in InstallExitSignals, before the signal thread starts.
-sigset_t gTaken;       // blocked in every thread, taken by the signal thread
-sigset_t gStartMask;   // the mask before, for programs started later
-struct sigaction gStartPipe;
+sigset_t gTaken;  // blocked in every thread, taken by the signal thread
 pthread_t gMain;
 pid_t gMainTid = 0;
-int gRelay = 0;        // the signal that carries a taken one to the main thread
+int gRelay = 0;   // the signal that carries a taken one to the main thread
 
 std::atomic<int> gTakenSignal{0};
 
@@ -66,11 +64,6 @@ void OnSignal(int Signal) {
   EndBy(Signal);
 }
 
-void InChild() {
-  ::pthread_sigmask(SIG_SETMASK, &gStartMask, nullptr);
-  ::sigaction(SIGPIPE, &gStartPipe, nullptr);
-}
-
 }  // namespace
 
 void InstallExitSignals() {
@@ -84,7 +77,8 @@ void InstallExitSignals() {
     if (::sigaction(S, nullptr, &Old) == 0 && Old.sa_handler == SIG_IGN) continue;
     ::sigaddset(&gTaken, S);
   }
-  ::pthread_sigmask(SIG_BLOCK, &gTaken, &gStartMask);
+  sigset_t Before;
+  ::pthread_sigmask(SIG_BLOCK, &gTaken, &Before);
 
   struct sigaction Relay = {};
   Relay.sa_handler = OnRelay;
@@ -94,8 +88,7 @@ void InstallExitSignals() {
 
   struct sigaction Ignore = {};
   Ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &Ignore, &gStartPipe);
-  ::pthread_atfork(nullptr, nullptr, InChild);
+  ::sigaction(SIGPIPE, &Ignore, nullptr);
 
   pthread_t Taker;
   if (::pthread_create(&Taker, nullptr, TakeSignals, nullptr) == 0) {
@@ -107,5 +100,5 @@ void InstallExitSignals() {
   Direct.sa_mask = gTaken;
   for (int S : kSignals)
     if (::sigismember(&gTaken, S)) ::sigaction(S, &Direct, nullptr);
-  ::pthread_sigmask(SIG_SETMASK, &gStartMask, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &Before, nullptr);
 }

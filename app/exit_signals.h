@@ -7,6 +7,6 @@
 // SIGPIPE is ignored: a closed standard error is a failed write, not the end.
 
 // Call in main before any thread starts, on the main thread. A signal ignored at start
-// (nohup, a background job) stays ignored; programs started later get the signal mask
-// and the SIGPIPE action as they were at start.
+// (nohup, a background job) stays ignored. (The programs Qt starts, a browser for the
+// About links, get the signal mask and SIGPIPE's action reset by QProcess.)
 void InstallExitSignals();
