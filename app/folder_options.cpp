@@ -122,7 +122,7 @@ std::string HelpText() {
          "  --version          the program's version\n"
          "\n"
          "Exit status: 0 when nothing failed, 1 when a JAR failed, 2 for bad options or a\n"
-         "folder that does not exist, 130 when interrupted.\n";
+         "folder that does not exist, 130 when interrupted (129 by SIGHUP, 131 by SIGQUIT).\n";
 }
 
 std::string VersionText() { return std::string("quillet ") + QUILLET_VERSION + "\n"; }
