@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -20,9 +21,11 @@
 #include "app/folder_walk.h"
 #include "app/interface_texts.h"
 #include "app/progress_line.h"
+#include "app/report_target.h"
 #include "app/scratch_folder.h"
 #include "app/scratch_sweep.h"
 #include "app/visible_text.h"
+#include "app/worker_limit.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"
 
@@ -141,6 +144,13 @@ int RunFolder(const TFolderOptions& Options) {
     std::fprintf(stderr, "quillet: %s: no such folder\n", VisibleText(Options.Folder).c_str());
     return kExitUsage;
   }
+  if (!Options.Report.empty()) {
+    const std::string Problem = ReportKindProblem(Options.Report);
+    if (!Problem.empty()) {
+      std::fprintf(stderr, "quillet: %s\n", Problem.c_str());
+      return kExitUsage;
+    }
+  }
   std::unique_ptr<TReportFile> Report;
   try {
     if (!Options.Report.empty()) Report = std::make_unique<TReportFile>(Options.Report);
@@ -185,6 +195,15 @@ int RunFolder(const TFolderOptions& Options) {
     std::fprintf(stderr, "quillet: %s: %s\n", VisibleText(Options.Folder).c_str(), Error.c_str());
     return kExitUsage;
   }
+  // Only the listing knows the run's JARs and JADs, none of which the report may replace.
+  if (Report && !Signals.Caught()) {
+    const std::string Problem = ReportClashProblem(Options.Report, Jars);
+    if (!Problem.empty()) {
+      Progress.Clear();
+      std::fprintf(stderr, "quillet: %s\n", Problem.c_str());
+      return kExitUsage;
+    }
+  }
 
   // The run.
   size_t Written = 0, Skipped = 0, Failed = 0;
@@ -206,6 +225,16 @@ int RunFolder(const TFolderOptions& Options) {
     Settings.Replace = Options.Replace;
     Settings.DryRun = Options.DryRun;
     Settings.Jobs = Options.Jobs ? Options.Jobs : UsableCpus();
+    const unsigned Busy = static_cast<unsigned>(std::min<size_t>(Settings.Jobs, std::max<size_t>(Jars.size(), 1)));
+    const unsigned Fit = WorkersThatFit(Busy);
+    if (Fit < Busy) {
+      if (Options.Jobs) {  // the default of one per CPU shrinks without a word
+        Progress.Clear();
+        std::fprintf(stderr, "quillet: --jobs %u is more than the limit of %lu open files allows; using %u worker%s\n",
+                     Options.Jobs, OpenFileLimit(), Fit, Fit == 1 ? "" : "s");
+      }
+      Settings.Jobs = Fit;
+    }
     try {
       TFolderRun Run(Jars, Settings);
       const Clock::time_point RunStart = Clock::now();

@@ -57,10 +57,12 @@ public:
         Problem = PathTooLongProblem();
       if (!Sink_({std::move(EntryPath), std::move(Problem)})) return false;
     }
-    return true;
+    // A listing cut short: its JARs after the break are unknown, so the folder fails.
+    return Error.empty() || Sink_({Path, "the folder could not be read to its end: " + Error});
   }
 
 private:
+  // False when nothing could be read; a listing cut short keeps what it read, with Error.
   static bool List(int Fd, std::vector<TEntry>& Entries, std::string& Error) {
     TFd Own(::dup(Fd));  // the listing takes its descriptor; Fd stays for openat
     DIR* D = Own.Valid() ? ::fdopendir(Own.Get()) : nullptr;
@@ -78,7 +80,7 @@ private:
     const int Failed = errno;
     ::closedir(D);
     if (Failed) Error = std::strerror(Failed);
-    return Failed == 0 || !Entries.empty();  // a listing cut short keeps what it read
+    return Failed == 0 || !Entries.empty();
   }
 
   static unsigned char TypeAt(int Fd, const std::string& Name, bool Follow) {

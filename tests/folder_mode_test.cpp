@@ -1,7 +1,11 @@
-// The folder mode's pieces without the program: the options, the CSV rows, the mapping
-// of a step's outcome to a row, the run's order against a fake step, the progress line;
-// and the folder page's run against fake hooks.
+// The folder mode's pieces without the program: the options, the CSV rows, the report's
+// place, the number of workers, the mapping of a step's outcome to a row, the run's order
+// against a fake step, the progress line; and the folder page's run against fake hooks.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +19,9 @@
 #include "app/folder_run.h"
 #include "app/interface_texts.h"
 #include "app/progress_line.h"
+#include "app/report_target.h"
 #include "app/scratch_folder.h"
+#include "app/worker_limit.h"
 #include "platform/FileServices.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -80,13 +86,38 @@ TEST(Csv, QuotesOnlyWhatNeedsIt) {
       {"", ""},
       {"a,b", "\"a,b\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\r\nlines", "\"two\r\nlines\""},
-      {"lf\n", "\"lf\n\""},
       {"\xC8\xE3\xF0\xE0", "\xC8\xE3\xF0\xE0"},  // CP1251 bytes pass as they are
+      {"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0"},  // so does UTF-8
       {" lead and trail ", " lead and trail "},
+      {"back\\slash", "back\\slash"},
   };
   for (const auto& [In, Out] : Cases) EXPECT_EQ(CsvField(In), Out) << In;
   EXPECT_EQ(CsvRow({"a", "b,c", ""}), "a,\"b,c\",\r\n");
+}
+
+// What a spreadsheet would run or a printer act on: a formula's first character gets a
+// "'" before it, control bytes become \xNN.
+TEST(Csv, FormulasAndControlBytesAreDefused) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"=1+2", "'=1+2"},
+      {"+1", "'+1"},
+      {"-2", "'-2"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTab", "'\\x09Tab"},
+      {"\rcmd", "'\\x0Dcmd"},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"a=b+c-d@e", "a=b+c-d@e"},  // only the first character counts
+      {" =1", " =1"},
+      {"'quoted", "'quoted"},
+      {"two\r\nlines", "two\\x0D\\x0Alines"},
+      {"lf\n", "lf\\x0A"},
+      {"esc\x1b[2J", "esc\\x1B[2J"},
+      {"osc\x1b]52;c;eA==\x07", "osc\\x1B]52;c;eA==\\x07"},
+      {std::string("nul\0!", 5), "nul\\x00!"},
+      {"del\x7f", "del\\x7F"},
+      {"-a,\x01", "\"'-a,\\x01\""},
+  };
+  for (const auto& [In, Out] : Cases) EXPECT_EQ(CsvField(In), Out) << In;
 }
 
 TEST(Csv, ReportAppearsOnlyWhenCommitted) {
@@ -104,6 +135,113 @@ TEST(Csv, ReportAppearsOnlyWhenCommitted) {
   }
   EXPECT_EQ(Dir.Read("r.csv"), "a,b\r\n");
   EXPECT_THROW(TReportFile(Dir.File("no/such/r.csv")), std::exception);
+}
+
+// ---------------------------------------------------------------- the report's place
+
+TEST(ReportTarget, NothingOrARegularFileOnly) {
+  TTempDir Dir;
+  Dir.Write("r.csv", "old");
+  Dir.MakeDir("folder");
+  ASSERT_EQ(::mkfifo(Dir.File("fifo.csv").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("r.csv", Dir.File("link.csv").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", Dir.File("dead.csv").c_str()), 0);
+  ASSERT_EQ(::symlink("loop.csv", Dir.File("loop.csv").c_str()), 0);
+  const std::pair<std::string, std::string> Cases[] = {
+      {Dir.File("new.csv"), ""},
+      {Dir.File("r.csv"), ""},
+      {Dir.File("link.csv"), ""},
+      {Dir.File("dead.csv"), ""},  // the rename replaces the link, nothing behind it
+      {Dir.File("folder"), "\" is a folder"},
+      {Dir.File("folder/"), "\" is a folder"},
+      {Dir.File("fifo.csv"), "\" is not a regular file"},
+      {"/dev/null", "the report \"/dev/null\" is not a regular file"},  // only looked at
+      {Dir.File("loop.csv"), "\" cannot be looked at: Too many levels of symbolic links"},
+  };
+  for (const auto& [Path, Part] : Cases) {
+    const std::string Problem = ReportKindProblem(Path);
+    if (Part.empty())
+      EXPECT_EQ(Problem, "") << Path;
+    else
+      EXPECT_NE(Problem.find(Part), std::string::npos) << Path << ": " << Problem;
+  }
+}
+
+TEST(ReportTarget, NeverAJarOrAJadOfTheRunHoweverNamed) {
+  TTempDir Dir;
+  const std::string T = Dir.MakeDir("t");
+  Dir.Write("t/keep.jar", "jar");
+  Dir.Write("t/keep.jad", "jad");
+  Dir.Write("t/new.jar", "jar");  // its JAD is still to be made
+  Dir.Write("elsewhere/real.jar", "jar");
+  Dir.Write("other/keep.jar", "not of the run");
+  ASSERT_EQ(::symlink("../elsewhere/real.jar", Dir.File("t/linked.jar").c_str()), 0);
+  ASSERT_EQ(::link(Dir.File("t/keep.jar").c_str(), Dir.File("hard.csv").c_str()), 0);
+  ASSERT_EQ(::symlink("t", Dir.File("tl").c_str()), 0);
+  const std::vector<TFoundJar> Jars = {{T + "/keep.jar", ""},
+                                       {T + "/new.jar", ""},
+                                       {T + "/linked.jar", ""},
+                                       {T + "/sub/", "the folder cannot be read: Permission denied"}};
+  const std::pair<std::string, std::string> Cases[] = {
+      {T + "/keep.jar", "is the JAR \"" + T + "/keep.jar\" of the run"},
+      {Dir.File("t//keep.jar"), "is the JAR"},
+      {Dir.File("t/../t/keep.jar"), "is the JAR"},
+      {Dir.File("tl/keep.jar"), "is the JAR"},                            // through a linked folder
+      {Dir.File("hard.csv"), "is the JAR \"" + T + "/keep.jar\""},         // another name of it
+      {Dir.File("elsewhere/real.jar"), "is the JAR \"" + T + "/linked.jar\""},  // a link of the run leads there
+      {T + "/linked.jar", "is the JAR"},
+      {T + "/keep.jad", "is the JAD \"" + T + "/keep.jad\" of the run"},
+      {T + "/new.jad", "is the JAD \"" + T + "/new.jad\""},  // not there yet
+      {Dir.File("tl/new.jad"), "is the JAD"},
+      {T + "/linked.jad", "is the JAD"},
+      {Dir.File("other/keep.jar"), ""},
+      {Dir.File("other/new.jad"), ""},
+      {T + "/r.csv", ""},
+      {T + "/keep.jad.csv", ""},
+      {Dir.File("no/such/keep.jar"), ""},  // its own open fails later
+  };
+  for (const auto& [Path, Part] : Cases) {
+    const std::string Problem = ReportClashProblem(Path, Jars);
+    if (Part.empty())
+      EXPECT_EQ(Problem, "") << Path;
+    else
+      EXPECT_NE(Problem.find(Part), std::string::npos) << Path << ": " << Problem;
+  }
+}
+
+// ---------------------------------------------------------------- the workers' number
+
+// In a child, under a lowered limit of open files.
+unsigned FitUnder(rlim_t Limit, unsigned Wanted) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return 0;
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    const rlimit L{Limit, Limit};
+    const unsigned N = ::setrlimit(RLIMIT_NOFILE, &L) == 0 ? WorkersThatFit(Wanted) : 0;
+    (void)!::write(Pipe[1], &N, sizeof N);
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  unsigned N = 0;
+  if (::read(Pipe[0], &N, sizeof N) != sizeof N) N = 0;
+  ::close(Pipe[0]);
+  ::waitpid(Pid, nullptr, 0);
+  return N;
+}
+
+TEST(WorkersThatFit, AsManyAsTheFileLimitLeavesRoomForAndAtLeastOne) {
+  rlimit Now;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &Now), 0);
+  if (Now.rlim_max != RLIM_INFINITY && Now.rlim_max < 4096) GTEST_SKIP() << "the hard limit is " << Now.rlim_max;
+  EXPECT_EQ(FitUnder(4096, 64), 64u);
+  EXPECT_EQ(FitUnder(4096, 1), 1u);
+  const unsigned At64 = FitUnder(64, 64), At128 = FitUnder(128, 64);
+  EXPECT_GE(At64, 8u);
+  EXPECT_LE(At64, 15u);  // 4 descriptors a worker at the least
+  EXPECT_GT(At128, At64);
+  EXPECT_LT(At128, 32u);
+  EXPECT_EQ(FitUnder(8, 64), 1u);
 }
 
 // ---------------------------------------------------------------- outcome -> row
@@ -157,7 +295,7 @@ TEST(MapOutcome, EachKindToItsRow) {
   Error.Message = "ZipCask1: Invalid archive file";
   R = MapOutcome({"/c/a\nb.jar", ""}, Error, {});
   EXPECT_EQ(R.Failure, "/c/a\\nb.jar: ZipCask1: Invalid archive file.");  // the report's full stop
-  EXPECT_EQ(R.Report, "\"/c/a\nb.jar\",failed,,/c/G.jad,,,,,,,,ZipCask1: Invalid archive file.\r\n");
+  EXPECT_EQ(R.Report, "/c/a\\x0Ab.jar,failed,,/c/G.jad,,,,,,,,ZipCask1: Invalid archive file.\r\n");
 
   R = ProblemRow({"/deep/x.jar", "too long"});
   EXPECT_EQ(R.Failure, "/deep/x.jar: too long");

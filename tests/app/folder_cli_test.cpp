@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,27 @@ std::vector<std::vector<std::string>> ParseCsv(const TTempDir& Dir, const std::s
     }
   }
   return Rows;
+}
+
+// A preloaded shim with the sanitizers' runtime: it need not come first.
+std::string PreloadAsanOptions() {
+  std::string Asan = "verify_asan_link_order=0";
+  if (const char* A = std::getenv("ASAN_OPTIONS")) Asan = std::string(A) + ":" + Asan;
+  return "ASAN_OPTIONS=" + Asan;
+}
+
+// The environment that loads the fault injector: the Nth call of Op on files below Paths
+// fails with Errno, and Mark is made when it does.
+std::vector<std::string> FaultEnvironment(const std::string& Op, int Nth, int Errno, const std::string& Paths,
+                                          const std::string& Mark) {
+  return {"LD_PRELOAD=" QUILLET_FAULT_SHIM, PreloadAsanOptions(), "QUILLET_FAULT_OP=" + Op,
+          "QUILLET_FAULT_NTH=" + std::to_string(Nth), "QUILLET_FAULT_ERRNO=" + std::to_string(Errno),
+          "QUILLET_FAULT_PATHS=" + Paths, "QUILLET_FAULT_MARK=" + Mark};
+}
+
+std::string JadOf(const std::string& Manifest, const std::string& Jar) {
+  return Manifest + "MIDlet-Jar-Size: " + std::to_string(FileSize(Jar)) + "\r\nMIDlet-Jar-URL: " +
+         Jar.substr(Jar.rfind('/') + 1) + "\r\n";
 }
 
 class FolderMode : public ::testing::Test {
@@ -280,6 +302,51 @@ TEST_F(FolderMode, SubFoldersOnlyWithRecursiveAndNeverThroughALink) {
   EXPECT_EQ(::access(Dir.File("nowhere.jar").c_str(), F_OK), -1);  // nothing made through the link
 }
 
+// A listing that fails (readdir's error, injected) at once or after some entries: the
+// JARs listed before the break are made, and the folder is a failure of its own.
+TEST_F(FolderMode, AListingThatBreaksOffIsAFailureOfItsFolder) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 10; ++I) {
+    CraftedJar(T + "/broken/b" + std::to_string(I) + ".jar", Hello);
+    CraftedJar(T + "/fine/f" + std::to_string(I) + ".jar", Hello);
+  }
+  struct TCase {
+    int Nth, Errno;
+    std::string Message;
+  };
+  const TCase Cases[] = {
+      {1, EIO, "the folder cannot be read: Input/output error"},
+      {4, EIO, "the folder could not be read to its end: Input/output error"},
+      {9, ENOENT, "the folder could not be read to its end: No such file or directory"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE("readdir #" + std::to_string(C.Nth));
+    for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
+    const std::string Mark = Dir.File("fired");
+    ::unlink(Mark.c_str());
+    const TRun R = RunQuillet({"--folder", T, "--recursive", "--report", Dir.File("r.csv")}, "",
+                              FaultEnvironment("readdir", C.Nth, C.Errno, T + "/broken", Mark));
+    ASSERT_TRUE(FileExists(Mark)) << R.Err;
+    EXPECT_EQ(R.Status, 1) << R.Err;
+    EXPECT_EQ(Count(R.Err, T + "/broken/: " + C.Message + "\n"), 1u) << R.Err;
+    EXPECT_NE(R.Err.find(" 0 skipped (JAD exists), 1 failed in "), std::string::npos) << R.Err;
+    size_t Fine = 0, Broken = 0;
+    for (const std::string& J : Jads(T)) (J.compare(0, 5, "fine/") == 0 ? Fine : Broken) += 1;
+    EXPECT_EQ(Fine, 10u);
+    EXPECT_LT(Broken, static_cast<size_t>(C.Nth));  // at most what was listed ("." and ".." too)
+    const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
+    ASSERT_EQ(Rows.size(), 1 + Fine + Broken + 1);
+    size_t Folder = 0;
+    for (const auto& Row : Rows)
+      if (Row[0] == T + "/broken/") {
+        ++Folder;
+        EXPECT_EQ(Row[1], "failed");
+        EXPECT_EQ(Row[11], C.Message);
+      }
+    EXPECT_EQ(Folder, 1u);
+  }
+}
+
 // Folders below Fd, one per level, until the path is longer than PATH_MAX.
 void RemoveBelow(int Fd) {
   std::vector<TFolderEntry> Names;
@@ -397,7 +464,146 @@ TEST_F(FolderMode, DryRunWritesNoJadButFillsTheReport) {
   EXPECT_EQ(Jads(Dir.File("t")), std::vector<std::string>{"b.jad"});
 }
 
+// A manifest's values reach the report defused (a "'" before what a spreadsheet takes for
+// a formula, control bytes as \xNN) and the JAD as they are.
+TEST_F(FolderMode, ReportCellsAreNoFormulasAndHoldNoControlBytes) {
+  const std::string Manifest =
+      "MIDlet-Name: =HYPERLINK(\"http://evil.example\",\"Click\")\r\nMIDlet-Vendor: @SUM(1+1)\r\n"
+      "MIDlet-Version: -1+2\r\nMIDlet-1: +cmd|' /C calc'!A0\r\n"
+      "MicroEdition-Profile: MIDP\x1b]52;c;ZXZpbA==\x07-2.0\r\nMicroEdition-Configuration: CLDC\x1b[2J-1.1\r\n";
+  CraftedJar(Dir.File("t/evil.jar"), Manifest);
+  const TRun R = RunQuillet({"--folder", Dir.File("t"), "--report", Dir.File("r.csv")});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
+  ASSERT_EQ(Rows.size(), 2u);
+  ASSERT_EQ(Rows[1].size(), 12u);
+  EXPECT_EQ(std::vector<std::string>(Rows[1].begin() + 4, Rows[1].begin() + 10),
+            (std::vector<std::string>{"'=HYPERLINK(\"http://evil.example\",\"Click\")", "'@SUM(1+1)", "'-1+2",
+                                      "'+cmd|' /C calc'!A0", "MIDP\\x1B]52;c;ZXZpbA==\\x07-2.0",
+                                      "CLDC\\x1B[2J-1.1"}));
+  std::string Bytes = Dir.Read("r.csv");
+  for (size_t At; (At = Bytes.find("\r\n")) != std::string::npos;) Bytes.erase(At, 2);
+  EXPECT_TRUE(std::none_of(Bytes.begin(), Bytes.end(), [](unsigned char C) { return C < 0x20 || C == 0x7F; }));
+  EXPECT_EQ(Dir.Read("t/evil.jad"), JadOf(Manifest, Dir.File("t/evil.jar")));
+}
+
+// The report is renamed onto its path at the end. A path that is a JAR or a JAD of the run
+// (however spelt, through a linked folder, another name of the same file, a JAD still to
+// be made), a folder or anything but a regular file is refused before any JAD is
+// written: exit 2, one line, every file as it was.
+TEST_F(FolderMode, ReportNeverTakesThePlaceOfAJarAJadOrAFolder) {
+  CraftedJar(Dir.File("t/keep.jar"), Hello);
+  CraftedJar(Dir.File("t/new.jar"), Hello);
+  Dir.Write("t/keep.jad", "old");
+  CraftedJar(Dir.File("elsewhere/real.jar"), Hello);
+  ASSERT_EQ(::symlink("../elsewhere/real.jar", Dir.File("t/linked.jar").c_str()), 0);
+  ASSERT_EQ(::symlink("t", Dir.File("tl").c_str()), 0);
+  ASSERT_EQ(::link(Dir.File("t/keep.jar").c_str(), Dir.File("hard.jar").c_str()), 0);
+  ASSERT_EQ(::mkfifo(Dir.File("fifo.csv").c_str(), 0644), 0);
+  Dir.MakeDir("folder.csv");
+  const std::string Keep = Dir.Read("t/keep.jar"), Real = Dir.Read("elsewhere/real.jar");
+  const std::vector<std::string> Before = Files(Dir.Path());
+  const std::pair<std::string, std::string> Cases[] = {
+      {"t/keep.jar", "quillet: the report \"t/keep.jar\" is the JAR \"t/keep.jar\" of the run\n"},
+      {"./t//keep.jar", "is the JAR \"t/keep.jar\""},
+      {Dir.File("t/keep.jar"), "is the JAR \"t/keep.jar\""},
+      {"tl/keep.jar", "is the JAR \"t/keep.jar\""},
+      {"hard.jar", "is the JAR \"t/keep.jar\""},
+      {"elsewhere/real.jar", "is the JAR \"t/linked.jar\""},
+      {"t/keep.jad", "quillet: the report \"t/keep.jad\" is the JAD \"t/keep.jad\" of the run\n"},
+      {"t/new.jad", "is the JAD \"t/new.jad\""},
+      {"tl/linked.jad", "is the JAD \"t/linked.jad\""},
+      {"folder.csv", "quillet: the report \"folder.csv\" is a folder\n"},
+      {"fifo.csv", "quillet: the report \"fifo.csv\" is not a regular file\n"},
+  };
+  for (const auto& [Report, Err] : Cases) {
+    SCOPED_TRACE(Report);
+    const TRun R = RunQuillet({"--folder", "t", "--replace", "--jobs", "2", "--report", Report}, Dir.Path());
+    EXPECT_EQ(R.Status, 2) << R.Err;
+    EXPECT_EQ(Count(R.Err, "\n"), 1u) << R.Err;
+    EXPECT_NE(R.Err.find(Err), std::string::npos) << R.Err;
+    EXPECT_EQ(Files(Dir.Path()), Before);  // no JAD, no temporary report
+    EXPECT_EQ(Dir.Read("t/keep.jar"), Keep);
+    EXPECT_EQ(Dir.Read("elsewhere/real.jar"), Real);
+    EXPECT_EQ(Dir.Read("t/keep.jad"), "old");
+  }
+  // Beside them, or as a file of the tree that is no JAR, it is written.
+  for (const char* Report : {"r.csv", "t/r.csv", "tl/new.csv"}) {
+    const TRun R = RunQuillet({"--folder", "t", "--replace", "--report", Report}, Dir.Path());
+    EXPECT_EQ(R.Status, 0) << Report << "\n" << R.Err;
+    EXPECT_EQ(ParseCsv(Dir, Dir.File(Report)).size(), 4u) << Report;
+  }
+  EXPECT_EQ(Dir.Read("t/keep.jad"), JadOf(Hello, Dir.File("t/keep.jar")));
+}
+
+// The report's file failing (injected, mid-run and at the end): the reason is that of the
+// call that failed, every JAD is made, exit 1, and neither the report nor its temporary
+// file is left.
+TEST_F(FolderMode, AReportThatCannotBeWrittenSaysWhy) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 400; ++I) CraftedJar(T + "/" + std::string(60, 'n') + std::to_string(I) + ".jar", Hello);
+  const std::string Out = Dir.MakeDir("out");
+  struct TCase {
+    const char* Op;
+    int Nth, Errno;
+  };
+  const TCase Cases[] = {
+      {"write", 1, ENOSPC},  // the first block, while the run goes on
+      {"write", 1, EIO},
+      {"write", 2, ENOSPC},  // the last one
+      {"fsync", 1, EIO},
+      {"close", 1, EIO},
+      {"rename", 1, EXDEV},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Op) + " #" + std::to_string(C.Nth) + " errno " + std::to_string(C.Errno));
+    for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
+    const std::string Mark = Dir.File("fired");
+    ::unlink(Mark.c_str());
+    const TRun R = RunQuillet({"--folder", T, "--jobs", "4", "--report", Out + "/r.csv"}, "",
+                              FaultEnvironment(C.Op, C.Nth, C.Errno, Out, Mark));
+    ASSERT_TRUE(FileExists(Mark)) << R.Err;
+    EXPECT_EQ(R.Status, 1) << R.Err;
+    EXPECT_NE(R.Err.find("quillet: Cannot write the report \"" + Out + "/r.csv\". " + std::strerror(C.Errno) + "\n"),
+              std::string::npos)
+        << R.Err;
+    EXPECT_NE(R.Err.find("400 JADs written, 0 skipped (JAD exists), 1 failed in "), std::string::npos) << R.Err;
+    EXPECT_EQ(Jads(T).size(), 400u);
+    EXPECT_EQ(Names(Out), std::vector<std::string>{});
+  }
+}
+
 // ---------------------------------------------------------------- the command line
+
+// --jobs above what the limit of open files (lowered in the child) leaves room for: the
+// run goes on with the workers that fit and says so once.
+TEST_F(FolderMode, JobsAboveTheFileLimitRunWithTheWorkersThatFit) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 100; ++I) CraftedJar(T + "/g" + std::to_string(I) + ".jar", Hello);
+  const auto Limited = [&](const std::string& Limit, const std::vector<std::string>& Args) {
+    for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
+    std::vector<std::string> Command = {"/bin/sh", "-c", "ulimit -n " + Limit + " && exec \"$0\" \"$@\"", Quillet};
+    Command.insert(Command.end(), Args.begin(), Args.end());
+    return RunProgram(Command);
+  };
+  TRun R = Limited("48", {"--folder", T, "--jobs", "64", "--report", Dir.File("r.csv")});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(Count(R.Err, "quillet: --jobs 64 is more than the limit of 48 open files allows; using "), 1u) << R.Err;
+  EXPECT_EQ(Count(R.Err, "\n"), 2u) << R.Err;  // the note and the summary
+  EXPECT_NE(R.Err.find("100 JADs written, 0 skipped (JAD exists), 0 failed"), std::string::npos) << R.Err;
+  ASSERT_EQ(Jads(T).size(), 100u);
+  for (const std::string& J : Jads(T))
+    EXPECT_EQ(ReadWholeFile(T + "/" + J), JadOf(Hello, T + "/" + J.substr(0, J.size() - 4) + ".jar")) << J;
+  EXPECT_EQ(ParseCsv(Dir, Dir.File("r.csv")).size(), 101u);
+  // Within the limit, or the default of one per CPU: not a word.
+  for (const std::vector<std::string>& Args : {std::vector<std::string>{"--folder", T, "--jobs", "2"},
+                                               std::vector<std::string>{"--folder", T}}) {
+    R = Limited("48", Args);
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Err.find("--jobs"), std::string::npos) << R.Err;
+    EXPECT_EQ(Jads(T).size(), 100u);
+  }
+}
 
 TEST_F(FolderMode, OptionsAndExitStatuses) {
   CraftedJar(Dir.File("d/a.jar"), Hello);
@@ -539,11 +745,9 @@ TEST_F(FolderMode, WaitAfterASignalSleeps) {
   for (int I = 0; I < 5; ++I) CraftedJar(T + "/g" + std::to_string(I) + ".jar", Hello);
   CraftedJar(T + "/slow.jar", Hello);
   const std::string Mark = Dir.File("opening");
-  std::string Asan = "verify_asan_link_order=0";
-  if (const char* A = std::getenv("ASAN_OPTIONS")) Asan = std::string(A) + ":" + Asan;
   TTempDir Runtime;
   TChild C(QuilletWith({"--folder", T, "--jobs", "1", "--report", Dir.File("r.csv")}),
-           {"LD_PRELOAD=" + std::string(QUILLET_PAUSE_SHIM), "ASAN_OPTIONS=" + Asan, "QUILLET_PAUSE_CALL=open",
+           {"LD_PRELOAD=" + std::string(QUILLET_PAUSE_SHIM), PreloadAsanOptions(), "QUILLET_PAUSE_CALL=open",
             "QUILLET_PAUSE_MATCH=slow.jar", "QUILLET_PAUSE_MS=3000", "QUILLET_PAUSE_MARK=" + Mark,
             "XDG_RUNTIME_DIR=" + Runtime.Path()});
   const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);

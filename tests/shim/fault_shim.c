@@ -1,12 +1,13 @@
 // A fault injector for tests, loaded with LD_PRELOAD into a program under test: the Nth
 // call of one kind on the files of some folders fails with a chosen errno.
-//   QUILLET_FAULT_OP     write | read | close | rename
+//   QUILLET_FAULT_OP     write | read | close | rename | fsync | readdir
 //   QUILLET_FAULT_NTH    which call fails (1 is the first)
 //   QUILLET_FAULT_ERRNO  the errno it fails with (5 EIO, 28 ENOSPC)
 //   QUILLET_FAULT_PATHS  folders, separated by "|": only files opened below them count
-//                        (for rename: the target's path)
+//                        (for rename: the target's path; for readdir: the folder listed)
 //   QUILLET_FAULT_MARK   a file made when the fault is injected, so a test knows it was
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -177,4 +178,48 @@ int renameat(int FromDir, const char* From, int ToDir, const char* To) {
   REAL(renameat);
   if (Watched(To) && Fails("rename")) return -1;
   return Real_renameat(FromDir, From, ToDir, To);
+}
+
+int fsync(int Fd) {
+  REAL(fsync);
+  if (TrackedFd(Fd) && Fails("fsync")) return -1;
+  return Real_fsync(Fd);
+}
+
+// mkstemp opens its file inside the C library, where open() is not seen.
+int mkstemp(char* Template) {
+  REAL(mkstemp);
+  int Fd = Real_mkstemp(Template);
+  Track(Fd, Template);
+  return Fd;
+}
+
+int mkstemp64(char* Template) {
+  REAL(mkstemp64);
+  int Fd = Real_mkstemp64(Template);
+  Track(Fd, Template);
+  return Fd;
+}
+
+// A listing's folder is known by its descriptor's path: it may have been opened relative
+// to another folder.
+static int WatchedListing(DIR* D) {
+  char Link[64], Path[4096];
+  snprintf(Link, sizeof Link, "/proc/self/fd/%d", dirfd(D));
+  ssize_t N = readlink(Link, Path, sizeof Path - 1);
+  if (N <= 0) return 0;
+  Path[N] = 0;
+  return Watched(Path);
+}
+
+struct dirent* readdir(DIR* D) {
+  REAL(readdir);
+  if (strcmp(Env("QUILLET_FAULT_OP"), "readdir") == 0 && WatchedListing(D) && Fails("readdir")) return NULL;
+  return Real_readdir(D);
+}
+
+struct dirent64* readdir64(DIR* D) {
+  REAL(readdir64);
+  if (strcmp(Env("QUILLET_FAULT_OP"), "readdir") == 0 && WatchedListing(D) && Fails("readdir")) return NULL;
+  return Real_readdir64(D);
 }
