@@ -51,7 +51,7 @@ std::string Trimmed(const std::string& V) {
 
 // The JAD's text is the manifest's main section with its folded lines joined.
 void FillAttributes(const std::string& Jad, TColumns& C) {
-  std::vector<TMainAttribute> Attributes = ParseMainAttributes(Jad);
+  std::vector<TMainAttribute> Attributes = ParseMainAttributes(Jad, kRequired);
   for (TMainAttribute& A : Attributes) A.Value = Trimmed(A.Value);
   const auto Value = [&Attributes](const char* Name) {
     const std::string* V = FindMainAttribute(Attributes, Name);

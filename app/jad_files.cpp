@@ -183,12 +183,14 @@ TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes, bool L
   return W;
 }
 
-std::string ReadFileBytes(const std::string& Path, int64_t Limit) {
+std::string ReadFileBytes(const std::string& Path, int64_t Limit, size_t Spare) {
   TFileStream Stream(Path, fmOpenRead | fmShareDenyNone);
   const int64_t Size = Stream.Size();
   if (Size > Limit)
     throw Exception("\"" + Path + "\" holds " + std::to_string(Size) + " bytes, more than " + std::to_string(Limit));
-  std::string Bytes(static_cast<size_t>(Size), '\0');
+  std::string Bytes;
+  Bytes.reserve(static_cast<size_t>(Size) + Spare);
+  Bytes.resize(static_cast<size_t>(Size));
   if (PReadAll(Stream.Handle(), Bytes.data(), Size, 0) != Size) {
     if (errno != 0) throw EStreamError("Cannot read file \"" + Path + "\". " + std::strerror(errno));
     throw EStreamError("Cannot read file \"" + Path + "\". It ended early");

@@ -1,6 +1,7 @@
 #pragma once
 // The files of one JAD: what stands at the JAD's path, the one write that puts the JAD
 // there, and the bounded read of an extracted manifest.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -41,7 +42,7 @@ struct TJadWrite {
 // stood at Path when the caller looked (the write then spares its own last look).
 TJadWrite WriteJadFile(const std::string& Path, const std::string& Bytes, bool LikelyNew = false);
 
-// The file's bytes, read into one string. Raises EFOpenError when it cannot be opened,
-// EStreamError with the reason when it cannot be read whole, Exception when it holds more
-// than Limit bytes.
-std::string ReadFileBytes(const std::string& Path, int64_t Limit);
+// The file's bytes, read into one string with Spare bytes of capacity behind them. Raises
+// EFOpenError when it cannot be opened, EStreamError with the reason when it cannot be read
+// whole, Exception when it holds more than Limit bytes.
+std::string ReadFileBytes(const std::string& Path, int64_t Limit, size_t Spare = 0);

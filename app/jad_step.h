@@ -40,7 +40,8 @@ struct TJadOutcome {
   std::exception_ptr Error;  // jkError: the error as raised, for callers that report it
 };
 
-// No JAD holds a manifest item that declares more than this: no phone reads such a JAD.
+// What the *.MF items of one JAR may declare together, and what any one output of the
+// extraction may hold: no phone reads a JAD of that size.
 constexpr int64_t kMaxManifestBytes = 16 * 1024 * 1024;
 
 // Makes the JAD of Request.JarPath with Cask, extracting the manifest into Scratch (or

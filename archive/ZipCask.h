@@ -4,6 +4,7 @@
 // ZipCaskExtract.cpp, ZipCaskDecode.cpp and ZipCaskRunState.cpp, as marked below.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include "archive/ZCDirectory.h"
@@ -53,8 +54,9 @@ struct TInternalSearchRec {
 struct TZCArchiveItem {
   std::string NamePart;
   std::string FolderPart;
-  int64_t PackedSize = 0;
-  int64_t UnpackedSize = 0;
+  // Unsigned, as the directory holds them: a Zip64 size of 2^63 or more is no negative size.
+  uint64_t PackedSize = 0;
+  uint64_t UnpackedSize = 0;
   double PackRatio = 0;
   bool IsEncrypted = false;
   uint16_t ModDate = 0;
@@ -102,8 +104,11 @@ public:
   std::string BaseDir;
   std::string TempDir;
   std::string SFXStub;
-  // Not owned; when set, extracted items go there instead of to files under BaseDir.
+  // Not owned; when set, the items it takes go there instead of to files under BaseDir.
   TZCItemSink* ItemSink = nullptr;
+  // No output file takes more bytes than this: a write beyond is cut short, and the item
+  // fails its size check, whatever size the directory declares.
+  uint64_t MaxOutputBytes = std::numeric_limits<uint64_t>::max();
   TZCOptions& Options() { return *Options_; }
   TStringList& FileMasks() { return *FileMasks_; }
   TStringList& ExclusionMasks() { return *ExclusionMasks_; }

@@ -100,7 +100,7 @@ TEST_F(Cli, InfoZipJarStoredWithoutFinalLineBreak) {
   TRun R = RunQuillet(Jar);
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(Dir.Read("Z.jad"), "Manifest-Version: 1.0" + N + "MIDlet-Name: Z" + N + "MIDlet-Jar-Size: " +
-                                   std::to_string(FileSize(Jar)) + N + "MIDlet-Jar-URL: Z.jar");
+                                   std::to_string(FileSize(Jar)) + N + "MIDlet-Jar-URL: Z.jar" + N);
 }
 
 TEST_F(Cli, ReplacesAnExistingJad) {
