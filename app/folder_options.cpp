@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "app/serve/serve_options.h"
+
 #ifndef QUILLET_VERSION
 #define QUILLET_VERSION "unknown"
 #endif
@@ -99,8 +101,8 @@ TParsedOptions ParseOptions(const std::vector<std::string>& All) {
 
 std::string UsageText() {
   return "usage: quillet --folder DIR [--recursive] [--replace] [--jobs N] [--report FILE.csv] [--dry-run] [--quiet]\n"
-         "       quillet FILE.jar\n"
-         "       quillet --help | --version\n";
+         "       quillet FILE.jar\n" +
+         ServeUsageText() + "       quillet --help | --version\n";
 }
 
 std::string HelpText() {
@@ -120,9 +122,13 @@ std::string HelpText() {
          "  --quiet            no progress and no summary: only the failures\n"
          "  -h, --help         this text\n"
          "  --version          the program's version\n"
+         "\n" +
+         ServeHelpText() +
          "\n"
          "Exit status: 0 when nothing failed, 1 when a JAR failed, 2 for bad options or a\n"
-         "folder that does not exist, 130 when interrupted (129 by SIGHUP, 131 by SIGQUIT).\n";
+         "folder that does not exist, 130 when interrupted (129 by SIGHUP, 131 by SIGQUIT);\n"
+         "the server ends with 128 + the signal (130 for Ctrl-C, 143 for SIGTERM, 129 for\n"
+         "SIGHUP), 1 when it cannot listen.\n";
 }
 
 std::string VersionText() { return std::string("quillet ") + QUILLET_VERSION + "\n"; }

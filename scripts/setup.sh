@@ -11,7 +11,8 @@ PACKAGES=(g++ cmake make pkg-config zlib1g-dev libgtest-dev libgmock-dev
   xvfb xauth fonts-dejavu-core
   libbenchmark-dev libglib2.0-bin x11-utils appstream xdg-utils desktop-file-utils
   kde-cli-tools shared-mime-info
-  python3 zip unzip openjdk-17-jdk-headless time)
+  python3 zip unzip openjdk-17-jdk-headless time
+  libcpp-httplib-dev curl wget libxml2-utils w3c-sgml-lib)
 
 scripts/install-packages.sh "${PACKAGES[@]}"
 
