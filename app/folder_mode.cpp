@@ -20,6 +20,7 @@
 #include "app/folder_run.h"
 #include "app/folder_walk.h"
 #include "app/interface_texts.h"
+#include "app/jad_files.h"
 #include "app/progress_line.h"
 #include "app/report_target.h"
 #include "app/scratch_folder.h"
@@ -189,6 +190,8 @@ int RunFolder(const TFolderOptions& Options) {
         Folder = Entered;
         return Tick();
       },
+      // What killed runs left; a dry run changes nothing.
+      [&](int Dir, const std::string& Name) { return !Options.DryRun && RemoveOrphanJadTemporary(Dir, Name); },
       Error);
   if (!Listed && !Signals.Caught() && !Error.empty()) {
     Progress.Clear();

@@ -14,7 +14,18 @@ namespace {
 
 constexpr unsigned kMaxJobs = 1024;
 
-bool IsOptionWord(const std::string& A) { return A == "--folder" || A == "--help" || A == "-h" || A == "--version"; }
+bool IsNamed(const std::string& A, const std::string& Name) {
+  return A == Name || (A.size() > Name.size() && A.compare(0, Name.size() + 1, Name + "=") == 0);
+}
+
+// Any option may come first (quillet --quiet --folder DIR); anything else first is a JAR.
+bool IsOptionWord(const std::string& A) {
+  for (const char* Flag : {"--help", "-h", "--version", "--recursive", "--replace", "--dry-run", "--quiet"})
+    if (A == Flag) return true;
+  for (const char* Valued : {"--folder", "--jobs", "--report"})
+    if (IsNamed(A, Valued)) return true;
+  return false;
+}
 
 // "--name=value" or "--name" "value"; false (with Error) when the value is missing.
 bool TakeValue(const std::vector<std::string>& Args, size_t& I, const std::string& Name, const std::string& What,
@@ -35,10 +46,6 @@ bool TakeValue(const std::vector<std::string>& Args, size_t& I, const std::strin
   return true;
 }
 
-bool IsNamed(const std::string& A, const std::string& Name) {
-  return A == Name || (A.size() > Name.size() && A.compare(0, Name.size() + 1, Name + "=") == 0);
-}
-
 }  // namespace
 
 TParsedOptions ParseOptions(const std::vector<std::string>& All) {
@@ -46,7 +53,7 @@ TParsedOptions ParseOptions(const std::vector<std::string>& All) {
   std::vector<std::string> Args;
   for (const std::string& A : All)
     if (!A.empty()) Args.push_back(A);
-  if (Args.empty() || !(IsOptionWord(Args[0]) || IsNamed(Args[0], "--folder"))) return Out;
+  if (Args.empty() || !IsOptionWord(Args[0])) return Out;
 
   bool HaveFolder = false;
   for (size_t I = 0; I < Args.size(); ++I) {
@@ -112,7 +119,7 @@ std::string HelpText() {
          "                     A JAR whose name looks like an option is given as ./--folder.\n"
          "quillet              with no argument opens the window.\n"
          "\n"
-         "Folder mode (no window, no display needed):\n"
+         "Folder mode (no window, no display needed; the options in any order):\n"
          "  --folder DIR       make the JADs of the JARs in DIR (names ending in jar or JAR)\n"
          "  --recursive        and in its sub-folders, depth first (linked folders are not entered)\n"
          "  --replace          replace existing JADs (without it, a JAR whose JAD exists is skipped)\n"

@@ -1,7 +1,7 @@
 #pragma once
-// The command line's options. They are recognised only when the first non-empty argument
-// is one of --folder, --help, -h, --version; any other first argument is a JAR path, as it
-// always was (a JAR named like an option is reached as ./--folder).
+// The command line's options, in any order. They are recognised when the first non-empty
+// argument is one of them; any other first argument is a JAR path, as it always was (a JAR
+// named like an option is reached as ./--quiet).
 #include <string>
 #include <vector>
 

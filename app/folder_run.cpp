@@ -1,8 +1,11 @@
 #include "app/folder_run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "app/csv_report.h"
 #include "app/error_report.h"
@@ -112,7 +115,8 @@ TJarRow ProblemRow(const TFoundJar& Jar) {
 }
 
 struct TFolderRun::TWorker {
-  TWorker() : Scratch(ScratchRoots()) {
+  // The manifests stay in memory: the scratch folder is made only should a step ask for it.
+  TWorker() : Scratch(ScratchRoots(), TScratchOnFirstUse{}) {
     ConfigureZipCask(Cask);
     // No one to ask in this mode: an encrypted manifest is skipped and reported.
     Cask.OnPassword = [this](TComponent*, const std::string&, std::string&, bool& Skip) {
@@ -163,11 +167,21 @@ void TFolderRun::Work(TWorker& W) {
     Current_ = I;
     const TFoundJar& Jar = Jars_[I];
     TJarRow Result;
+    TFd Opened;
+    const int Folder = Jar.Problem.empty() && Jar.Folder ? Jar.Folder->Open(Opened) : -1;
+    const int OpenError = errno;
     if (!Jar.Problem.empty()) {
       Result = ProblemRow(Jar);
+    } else if (Jar.Folder && Folder < 0) {
+      TFoundJar Gone = Jar;
+      Gone.Problem = OpenError == ESTALE ? "its folder was moved or replaced during the run"
+                                         : "its folder cannot be opened again: " + std::string(std::strerror(OpenError));
+      Result = ProblemRow(Gone);
     } else {
       TJadRequest Request;
       Request.JarPath = Jar.Path;
+      Request.Folder = Folder;
+      Request.JarName = Jar.Name;
       Request.Replace = Settings_.Replace;
       Request.DryRun = Settings_.DryRun;
       Request.ManifestInMemory = true;
@@ -183,7 +197,8 @@ void TFolderRun::Work(TWorker& W) {
       }
       Context.PasswordAsked = W.PasswordAsked;
       struct stat St;
-      if (Outcome.Kind == TJadOutcomeKind::jkExists && ::stat(Jar.Path.c_str(), &St) == 0)
+      if (Outcome.Kind == TJadOutcomeKind::jkExists &&
+          ::fstatat(Folder >= 0 ? Folder : AT_FDCWD, (Folder >= 0 ? Jar.Name : Jar.Path).c_str(), &St, 0) == 0)
         Context.JarBytes = static_cast<int64_t>(St.st_size);
       Result = MapOutcome(Jar, Outcome, Context);
     }

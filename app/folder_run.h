@@ -46,8 +46,8 @@ struct TRunSettings {
 
 class TFolderRun {
 public:
-  // Makes the workers' components and scratch folders (raises Exception when a scratch
-  // folder cannot be made); Step is MakeJadStep unless a test gives another.
+  // Makes the workers' components (their scratch folders only when a step asks for
+  // one); Step is MakeJadStep unless a test gives another.
   TFolderRun(const std::vector<TFoundJar>& Jars, const TRunSettings& Settings, TJadStepFunction Step = {});
   ~TFolderRun();  // joins the workers; the scratch folders go
   TFolderRun(const TFolderRun&) = delete;

@@ -1,5 +1,6 @@
 #include "app/jad_step.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,10 +79,20 @@ TZCMemorySink::TOutput* FindInSink(TZCMemorySink& Sink, const std::string& Folde
   return nullptr;
 }
 
+// Where the step finds the JAR and its JAD: by path, or by name in an open folder.
+struct TPlace {
+  explicit TPlace(const TJadRequest& Request, const std::string& JadPath)
+      : Folder(Request.Folder >= 0 ? Request.Folder : AT_FDCWD),
+        Jar(Request.Folder >= 0 ? Request.JarName : Request.JarPath),
+        Jad(Request.Folder >= 0 ? JadPathFor(Request.JarName) : JadPath) {}
+  const int Folder;  // AT_FDCWD for paths
+  const std::string Jar, Jad;
+};
+
 // The JAR must be there and be a file (a link to one is fine): nothing else is opened.
-void CheckJar(const std::string& Path) {
+void CheckJar(const TPlace& Place, const std::string& Path) {
   struct stat St;
-  if (::stat(Path.c_str(), &St) != 0) {
+  if (::fstatat(Place.Folder, Place.Jar.c_str(), &St, 0) != 0) {
     const int Error = errno;
     throw EInOutError(InOutErrorText(Error), Error);
   }
@@ -142,7 +154,8 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     throw Exception("Cannot make the JAD of " + Quoted(Path) + ": its file name holds a control character");
 
   // Only a file or nothing may stand at the JAD's path; a link is never followed.
-  const TJadPathState Jad = LookAtJadPath(Out.JadPath);
+  const TPlace Place(Request, Out.JadPath);
+  const TJadPathState Jad = LookAtJadIn(Place.Folder, Place.Jad);
   if (Jad.Kind == TJadPathKind::jpRefused)
     throw Exception("Cannot make the JAD of " + Quoted(Path) + ": " + Quoted(Out.JadPath) + " is " + Jad.What +
                     ", which is left as it is");
@@ -152,7 +165,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     return;
   }
   if (Jad.Kind == TJadPathKind::jpReadOnly) {
-    CheckJar(Path);
+    CheckJar(Place, Path);
     Out.Kind = TJadOutcomeKind::jkCopyFailed;
     Out.Reason = Quoted(Out.JadPath) + " is read-only";
     return;
@@ -164,14 +177,17 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   std::optional<TSinkGuard> Unsunk;
   if (!Request.ManifestInMemory) Emptied.emplace(Scratch);  // so a manifest of one JAR never becomes the next one's
   Cask.FileName = Path;
-  Cask.BaseDir = Scratch.Path();
+  Cask.BaseDir = Request.ManifestInMemory ? Scratch.NameForOutputs() : Scratch.Path();
   // Read-only: the JAR is never created, written or probed for writing.
   // The open looks at the path itself; CheckJar only tells why it failed, as it would
   // have before the open.
   try {
-    Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
+    if (Place.Folder == AT_FDCWD)
+      Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
+    else
+      Cask.OpenArchiveStream(std::make_unique<TFileStream>(Place.Folder, Place.Jar, Path, fmOpenRead | fmShareDenyNone));
   } catch (...) {
-    CheckJar(Path);
+    CheckJar(Place, Path);
     throw;
   }
   TArchiveGuard Closed{Cask};
@@ -222,7 +238,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   std::optional<std::string> Bytes;
   if (Unsunk) {
     TZCMemorySink::TOutput* Found =
-        Source.Index >= 0 ? Memory.HeldOutput() : FindInSink(Memory, Scratch.Path(), "MANIFEST.MF");
+        Source.Index >= 0 ? Memory.HeldOutput() : FindInSink(Memory, Cask.BaseDir, "MANIFEST.MF");
     if (Found) Bytes = std::move(Found->Bytes);
     Unsunk.reset();  // the outputs go before the text is made
   } else {
@@ -248,7 +264,9 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     return;
   }
 
-  const TJadWrite Written = WriteJadFile(Out.JadPath, Out.Jad, Jad.Kind == TJadPathKind::jpMissing);
+  const bool New = Jad.Kind == TJadPathKind::jpMissing;
+  const TJadWrite Written = Place.Folder == AT_FDCWD ? WriteJadFile(Out.JadPath, Out.Jad, New)
+                                                     : WriteJadFileIn(Place.Folder, Place.Jad, Out.JadPath, Out.Jad, New);
   switch (Written.Result) {
     case TJadWriteResult::jwWritten:
       Out.Kind = TJadOutcomeKind::jkWritten;

@@ -26,6 +26,11 @@ struct TJadRequest {
   // the same texts (which name the scratch folder all the same), no files to make and
   // remove. The folder mode's workers take it.
   bool ManifestInMemory = false;
+  // The open folder the JAR was found in, -1 for none: the JAR is then opened and its JAD
+  // looked at and written relative to it as JarName, never by path (JarPath only names
+  // them), so a folder swapped for a link meanwhile cannot redirect either.
+  int Folder = -1;
+  std::string JarName;
   std::function<void()> Pump;  // between the steps: the window lets its messages run (the
                                // first time after the extraction, the JAR still open)
 };

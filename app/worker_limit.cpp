@@ -8,8 +8,8 @@
 
 namespace {
 
-// A worker holds its scratch folder and, while it makes a JAD, the JAR, the JAD's new
-// file and the folder they are in.
+// A worker holds, while it makes a JAD, the JAR, the JAD's new file and a copy of its
+// descriptor, and the folder they are in when the walk could not hold it for the run.
 constexpr unsigned long kPerWorker = 4;
 // For the rest of the program while the workers run (the report, the streams, libraries).
 constexpr unsigned long kMargin = 8;

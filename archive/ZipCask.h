@@ -76,6 +76,9 @@ public:
   // Opening and closing (ZipCask.cpp)
   void OpenArchiveFile();
   void OpenArchiveMode(uint16_t Mode);
+  // Opens the archive on a file the caller has opened for reading (FileName names it in
+  // the messages): the caller chose how the file is reached, not its path.
+  void OpenArchiveStream(std::unique_ptr<TFileStream> Stream);
   void CloseArchiveFile();  // never raises
   bool IsUpdating() const { return UpdateLevel > 0; }
   void CheckOpen();
@@ -165,6 +168,9 @@ protected:
   // The Confirm that OnConfirmProcessFile sees: false for a run's first item, then what
   // the handler left for the item before.
   bool ProcessConfirm = false;
+
+  // Opening internals (ZipCask.cpp): the directory read from Stream, opened in Mode.
+  void OpenOn(std::unique_ptr<TStream> Stream, uint16_t Mode);
 
   // Decoding internals (ZipCaskDecode.cpp); the operation of the running run, for the reports.
   bool DecodeItem(TStream& Archive, TStream& Output, const TDirItem& Item);

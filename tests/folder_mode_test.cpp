@@ -22,9 +22,11 @@
 #include "app/report_target.h"
 #include "app/scratch_folder.h"
 #include "app/worker_limit.h"
+#include "archive/ZCStrFunc.h"
 #include "platform/FileServices.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 
@@ -39,7 +41,22 @@ TEST(FolderOptions, Table) {
   const TCase Cases[] = {
       {{"Game.jar"}, TOptionCommand::ocJarPath, ""},
       {{"./--folder"}, TOptionCommand::ocJarPath, ""},
-      {{"--jobs", "2"}, TOptionCommand::ocJarPath, ""},  // not a first option word: a JAR path
+      {{"./--quiet"}, TOptionCommand::ocJarPath, ""},
+      {{"--bogus", "--folder", "d"}, TOptionCommand::ocJarPath, ""},  // no option first: a JAR path
+      {{"-x.jar"}, TOptionCommand::ocJarPath, ""},
+      // Any option may come first.
+      {{"--quiet", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--recursive", "--replace", "--dry-run", "--folder=d"}, TOptionCommand::ocFolder, ""},
+      {{"--jobs", "2", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--jobs=2", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--report", "r.csv", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--report=r.csv", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--quiet", "--help"}, TOptionCommand::ocHelp, ""},
+      {{"--quiet", "--version"}, TOptionCommand::ocVersion, ""},
+      {{"--jobs", "2"}, TOptionCommand::ocBad, "option --folder DIR is missing"},
+      {{"--quiet"}, TOptionCommand::ocBad, "option --folder DIR is missing"},
+      {{"--quiet", "Game.jar"}, TOptionCommand::ocBad, "unexpected argument Game.jar"},
+      {{"--jobs"}, TOptionCommand::ocBad, "option --jobs needs"},
       {{"", "--folder", "d"}, TOptionCommand::ocFolder, ""},
       {{"--help"}, TOptionCommand::ocHelp, ""},
       {{"-h"}, TOptionCommand::ocHelp, ""},
@@ -73,6 +90,13 @@ TEST(FolderOptions, Values) {
   EXPECT_TRUE(P.Options.Recursive && P.Options.Replace && P.Options.DryRun && P.Options.Quiet);
   EXPECT_EQ(P.Options.Jobs, 8u);
   EXPECT_EQ(P.Options.Report, "r.csv");
+  const TParsedOptions Late = ParseOptions({"--quiet", "--jobs", "3", "--report=r.csv", "--folder", "d", "--recursive"});
+  ASSERT_EQ(Late.Command, TOptionCommand::ocFolder) << Late.Error;
+  EXPECT_EQ(Late.Options.Folder, "d");
+  EXPECT_TRUE(Late.Options.Quiet && Late.Options.Recursive);
+  EXPECT_FALSE(Late.Options.Replace || Late.Options.DryRun);
+  EXPECT_EQ(Late.Options.Jobs, 3u);
+  EXPECT_EQ(Late.Options.Report, "r.csv");
   const TParsedOptions Plain = ParseOptions({"--folder", "d"});
   EXPECT_FALSE(Plain.Options.Recursive || Plain.Options.Replace || Plain.Options.DryRun || Plain.Options.Quiet);
   EXPECT_EQ(Plain.Options.Jobs, 0u);
@@ -363,6 +387,35 @@ TEST(FolderRun, StopHandsOutNoMoreButFinishesWhatRuns) {
   EXPECT_EQ(Run.Done(), static_cast<size_t>(Started.load()));  // each one started was finished
   EXPECT_LT(Rows, 20u);
   EXPECT_GE(Rows, 10u);
+}
+
+// A worker keeps the manifests in memory: it makes no scratch folder, not even one it
+// leaves empty.
+TEST(FolderRun, WorkersMakeNoScratchFolder) {
+  InitCaseTables();
+  SetRussianTexts();
+  TTempDir Dir, Scratch;
+  TScopedEnv Env("XDG_RUNTIME_DIR", Scratch.Path().c_str());
+  std::vector<TFoundJar> Jars;
+  for (int I = 0; I < 8; ++I) {
+    ZipBuilder B;
+    B.Add("META-INF/MANIFEST.MF", "MIDlet-Name: G\r\n").Deflate();
+    Jars.push_back({B.BuildTo(Dir.File("g" + std::to_string(I) + ".jar")), ""});
+  }
+  TRunSettings S;
+  S.Jobs = 4;
+  std::atomic<size_t> Seen{0};
+  TFolderRun Run(Jars, S, [&](TZCBaseArchiver& Cask, TScratchFolder& Folder, const TJadRequest& R) {
+    const TJadOutcome Out = MakeJadStep(Cask, Folder, R);
+    Seen += Names(Scratch.Path()).size();
+    return Out;
+  });
+  Run.Start();
+  Run.Join();
+  size_t Written = 0;
+  Run.TakeRows([&](TJarRow& Row) { Written += Row.State == TJarState::jsWritten; });
+  EXPECT_EQ(Written, Jars.size());
+  EXPECT_EQ(Seen.load(), 0u);
 }
 
 // ---------------------------------------------------------------- progress line

@@ -94,6 +94,11 @@ TEST_F(ServeCli, OptionsAndHelp) {
       {{"--serve", Folder, "extra"}, 2, "unexpected argument extra"},
       {{"--serve", Dir.File("none")}, 2, "no such folder"},
       {{"--serve", Folder, "--bind", "192.0.2.1", "--port", "1"}, 1, "cannot serve"},
+      // The options in any order.
+      {{"--port", "1", "--bind", "192.0.2.1", "--serve", Folder}, 1, "cannot serve"},
+      {{"--recursive", "--port", "x", "--serve", Folder}, 2, "option --port takes"},
+      {{"--port", "8000"}, 2, "option --serve DIR is missing"},
+      {{"--quiet", "--serve", Folder}, 2, "unknown option --serve"},  // the folder mode's options
   };
   for (const auto& C : Cases) {
     std::vector<std::string> Command = {Quillet};

@@ -21,6 +21,10 @@ bool TakeValue(const std::vector<std::string>& Args, size_t& I, const std::strin
   return true;
 }
 
+bool IsServeOnlyWord(const std::string& A) { return IsNamed(A, "--serve") || IsNamed(A, "--port") || IsNamed(A, "--bind"); }
+
+bool IsServeWord(const std::string& A) { return IsServeOnlyWord(A) || A == "--recursive" || A == "--help" || A == "-h"; }
+
 }  // namespace
 
 TParsedServe ParseServeOptions(const std::vector<std::string>& All) {
@@ -28,7 +32,11 @@ TParsedServe ParseServeOptions(const std::vector<std::string>& All) {
   std::vector<std::string> Args;
   for (const std::string& A : All)
     if (!A.empty()) Args.push_back(A);
-  if (Args.empty() || !IsNamed(Args[0], "--serve")) return Out;
+  // The options in any order: --recursive --serve DIR is the server's, --recursive alone
+  // the folder mode's.
+  bool Serving = false;
+  for (const std::string& A : Args) Serving = Serving || IsNamed(A, "--serve");
+  if (Args.empty() || !(IsServeOnlyWord(Args[0]) || (Serving && IsServeWord(Args[0])))) return Out;
 
   bool HaveFolder = false;
   for (size_t I = 0; I < Args.size() && Out.Error.empty(); ++I) {
@@ -58,6 +66,7 @@ TParsedServe ParseServeOptions(const std::vector<std::string>& All) {
       Out.Error = "unexpected argument " + A + " (the folder is given with --serve DIR)";
     }
   }
+  if (Out.Error.empty() && !HaveFolder) Out.Error = "option --serve DIR is missing";
   Out.Command = Out.Error.empty() ? TServeCommand::scServe : TServeCommand::scBad;
   return Out;
 }

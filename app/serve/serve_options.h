@@ -1,7 +1,8 @@
 #pragma once
 // The command line of the over-the-air server:
 //   quillet --serve DIR [--recursive] [--port N] [--bind ADDRESS]
-// recognised only when the first non-empty argument is --serve (or --serve=DIR).
+// in any order: recognised when the first non-empty argument is --serve, --port or --bind,
+// or another of these options with --serve among the arguments.
 #include <string>
 #include <vector>
 

@@ -4,20 +4,24 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -608,6 +612,7 @@ TEST_F(FolderMode, JobsAboveTheFileLimitRunWithTheWorkersThatFit) {
 TEST_F(FolderMode, OptionsAndExitStatuses) {
   CraftedJar(Dir.File("d/a.jar"), Hello);
   CraftedJar(Dir.File("--folder"), Hello);
+  CraftedJar(Dir.File("--quiet"), Hello);
   const std::string D = Dir.File("d");
   struct TCase {
     std::vector<std::string> Args;
@@ -623,9 +628,14 @@ TEST_F(FolderMode, OptionsAndExitStatuses) {
       {{"--folder", Dir.File("d/a.jar")}, 2, "no such folder"},
       {{"--folder", D, "--report", Dir.File("no/such/r.csv")}, 2, "Cannot create the report"},
       {{"--folder", D, "--quiet"}, 0, ""},
-      {{"./--folder"}, 0, ""},  // a JAR named like the option, as before
+      {{"--quiet", "--replace", "--folder", D}, 0, ""},  // the options in any order
+      {{"--jobs", "1", "--folder", D, "--quiet", "--replace"}, 0, ""},
+      {{"--quiet", D}, 2, "quillet: unexpected argument " + D},
+      {{"--jobs"}, 2, "quillet: option --jobs needs a number of workers (N)\nusage:"},
+      {{"./--folder"}, 0, ""},  // a JAR named like an option, as before
+      {{"./--quiet"}, 0, ""},
       {{"d/a.jar"}, 0, ""},     // a JAR path as before
-      {{"--jobs"}, 2, "--jobs: no such file"},  // not an option first: a JAR path
+      {{"--bogus"}, 2, "quillet: --bogus: no such file"},  // no option first: a JAR path
   };
   for (const TCase& C : Cases) {
     const TRun R = RunQuillet(C.Args, Dir.Path());
@@ -636,6 +646,7 @@ TEST_F(FolderMode, OptionsAndExitStatuses) {
       EXPECT_NE(R.Err.find(C.Err), std::string::npos) << ::testing::PrintToString(C.Args) << "\n" << R.Err;
   }
   EXPECT_TRUE(FileExists(Dir.File("--fo.jad")));
+  EXPECT_TRUE(FileExists(Dir.File("--q.jad")));
 
   TRun R = RunQuillet({"--version"});
   EXPECT_EQ(R.Status, 0);
@@ -777,6 +788,159 @@ TEST_F(FolderMode, WaitAfterASignalSleeps) {
             Hello + "MIDlet-Jar-Size: " + std::to_string(FileSize(T + "/slow.jar")) + "\r\nMIDlet-Jar-URL: slow.jar\r\n");
   EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});
   EXPECT_FALSE(FileExists(Dir.File("r.csv")));
+}
+
+// ---------------------------------------------------------------- the user's files
+
+// The hidden temporaries of JAD writes below Root (relative paths).
+std::vector<std::string> Temporaries(const std::string& Root) {
+  std::vector<std::string> Out;
+  for (const std::string& F : Files(Root)) {
+    const std::string Name = F.substr(F.rfind('/') + 1);  // .NAME.jad.XXXXXXXX
+    if (Name.size() > 14 && Name[0] == '.' && Name.compare(Name.size() - 13, 5, ".jad.") == 0) Out.push_back(F);
+  }
+  return Out;
+}
+
+// A loop swaps a folder of the tree for a link to a folder outside it while folder runs
+// go on: nothing is ever read from or written to the link's target, and no run leaves a
+// temporary behind.
+TEST_F(FolderMode, AFolderSwappedForALinkMeanwhileRedirectsNothing) {
+  const std::string T = Dir.MakeDir("tree"), O = Dir.MakeDir("outside");
+  const std::string Planted = "Manifest-Version: 1.0\r\nMIDlet-Name: Planted\r\n";
+  for (int I = 0; I < 40; ++I) {
+    CraftedJar(T + "/sub/g" + std::to_string(I) + ".jar", Hello);
+    CraftedJar(O + "/g" + std::to_string(I) + ".jar", Planted);
+  }
+  const std::vector<std::string> Outside = Files(O);
+  const std::string Sub = T + "/sub", Away = T + "/away";
+  std::atomic<bool> Stop{false};
+  std::atomic<int> Swaps{0};
+  std::thread Swapper([&] {
+    while (!Stop) {
+      if (::rename(Sub.c_str(), Away.c_str()) != 0) continue;
+      ::symlink(O.c_str(), Sub.c_str());
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ::unlink(Sub.c_str());
+      ::rename(Away.c_str(), Sub.c_str());
+      ++Swaps;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  int Runs = 0;
+  for (; Runs < 25; ++Runs) {
+    const TRun R = RunQuillet({"--folder", T, "--recursive", "--replace", "--jobs", "4"});
+    if (R.Status != 0 && R.Status != 1) ADD_FAILURE() << R.Status << " " << R.Err;
+  }
+  Stop = true;
+  Swapper.join();
+  std::printf("[ swaps    ] %d runs against %d swaps\n", Runs, Swaps.load());
+  EXPECT_GT(Swaps.load(), 0);
+  EXPECT_EQ(Files(O), Outside);
+  EXPECT_EQ(Temporaries(T), std::vector<std::string>{});
+  for (const std::string& J : Jads(T))
+    EXPECT_EQ(ReadWholeFile(T + "/" + J).rfind(Hello, 0), 0u) << J;
+}
+
+// A later run removes what killed runs left: temporaries whose lock is free, in each
+// folder it walks, at once; what a live writer holds, a dry run, and the folders it does
+// not walk keep theirs.
+TEST_F(FolderMode, ALaterRunRemovesTheTemporariesOfKilledRuns) {
+  CraftedJar(Dir.File("t/Game.jar"), Hello);
+  CraftedJar(Dir.File("t/sub/Other.jar"), Hello);
+  const std::string Orphan = "t/.Game.jad.AbCd0123", Below = "t/sub/.Other.jad.ZyXw9876", Live = "t/.Game.jad.Held0000";
+  for (const std::string& F : {Orphan, Below, Live}) Dir.Write(F, "part of a JAD");
+  Dir.Write("t/.notes.jad.txt", "mine");
+  const int Held = ::open(Dir.File(Live).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(Held, LOCK_EX | LOCK_NB), 0);
+  const struct {
+    std::vector<std::string> Args;
+    std::vector<std::string> Left;
+  } Runs[] = {
+      {{"--dry-run", "--recursive"}, {"t/.Game.jad.AbCd0123", "t/.Game.jad.Held0000", "t/sub/.Other.jad.ZyXw9876"}},
+      {{}, {"t/.Game.jad.Held0000", "t/sub/.Other.jad.ZyXw9876"}},
+      {{"--recursive"}, {"t/.Game.jad.Held0000"}},
+  };
+  for (const auto& Run : Runs) {
+    std::vector<std::string> Args = {"--folder", Dir.File("t")};
+    Args.insert(Args.end(), Run.Args.begin(), Run.Args.end());
+    const TRun R = RunQuillet(Args);
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    std::vector<std::string> Left;
+    for (const std::string& F : Temporaries(Dir.Path())) Left.push_back(F);
+    EXPECT_EQ(Left, Run.Left) << ::testing::PrintToString(Run.Args);
+    EXPECT_TRUE(FileExists(Dir.File("t/.notes.jad.txt")));
+  }
+  ::close(Held);
+}
+
+// SIGKILL at random moments of folder runs that replace JADs: each JAD is old or whole,
+// no scratch folder is ever made, and the next run leaves no temporary.
+TEST_F(FolderMode, KilledRunsLeaveNothingAfterTheNextRun) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 600; ++I) CraftedJar(T + "/f" + std::to_string(I % 12) + "/g" + std::to_string(I) + ".jar", Hello);
+  const auto Old = [&](const std::string& Jad) { return ReadWholeFile(T + "/" + Jad) == "old\r\n"; };
+  const auto Reset = [&] {
+    for (int I = 0; I < 600; ++I) WriteWholeFile(T + "/f" + std::to_string(I % 12) + "/g" + std::to_string(I) + ".jad", "old\r\n");
+  };
+  TTempDir Runtime;
+  const std::vector<std::string> Env = {"XDG_RUNTIME_DIR=" + Runtime.Path()};
+  const std::vector<std::string> Args = {"--folder", T, "--recursive", "--replace", "--jobs", "8"};
+  Reset();
+  const auto T0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunQuillet(Args, "", Env).Status, 0);
+  const int64_t Span = std::max<int64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - T0).count(), 2000);
+  std::mt19937 Random(23);
+  int Kills = 0, LeftByKills = 0, Olds = 0;
+  for (; Kills < 30; ++Kills) {
+    Reset();
+    TChild C(QuilletWith(Args), Env);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, Span)(Random)));
+    C.Signal(SIGKILL);
+    C.Finish(10);
+    LeftByKills += static_cast<int>(Temporaries(T).size());
+    EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{}) << "a scratch folder";
+    for (const std::string& J : Jads(T)) {
+      const std::string Jad = ReadWholeFile(T + "/" + J);
+      ASSERT_TRUE(Jad == "old\r\n" || Jad.rfind(Hello, 0) == 0) << J << ": " << Jad.size() << " bytes";
+      Olds += Old(J);
+    }
+    const TRun Next = RunQuillet({"--folder", T, "--recursive"}, "", Env);
+    EXPECT_EQ(Next.Status, 0) << Next.Err;
+    ASSERT_EQ(Temporaries(T), std::vector<std::string>{}) << "after kill " << Kills;
+  }
+  std::printf("[ kills    ] %d SIGKILLs over %.1f ms: %d temporaries left by them (%d old JADs), 0 after the next run\n",
+              Kills, Span / 1000.0, LeftByKills, Olds);
+}
+
+// Runs at once over one folder (a second terminal, a cron job): none takes another's
+// live temporary for an orphan, each JAD is whole, nothing is left.
+TEST_F(FolderMode, RunsAtOnceOverOneFolderTakeNothingOfEachOther) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 400; ++I) CraftedJar(T + "/g" + std::to_string(I) + ".jar", Hello);
+  for (int Round = 0; Round < 5; ++Round) {
+    std::vector<TChild> Children;
+    for (int I = 0; I < 4; ++I) Children.emplace_back(QuilletWith({"--folder", T, "--replace", "--jobs", "4"}));
+    for (TChild& C : Children) {
+      const TRun R = C.Finish();
+      EXPECT_EQ(R.Status, 0) << R.Err;
+    }
+    EXPECT_EQ(Temporaries(T), std::vector<std::string>{});
+    ASSERT_EQ(Jads(T).size(), 400u);
+    for (const std::string& J : Jads(T)) ASSERT_EQ(ReadWholeFile(T + "/" + J).rfind(Hello, 0), 0u) << J;
+  }
+}
+
+// More folders with JARs than the descriptors the walk may hold: each is opened again
+// when its JARs' turn comes.
+TEST_F(FolderMode, MoreFoldersThanDescriptorsStillGiveEveryJad) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 80; ++I) CraftedJar(T + "/f" + std::to_string(I) + "/g.jar", Hello);
+  const TRun R = RunProgram({"/bin/sh", "-c", "ulimit -n 64 && exec \"$0\" --folder \"$1\" --recursive --jobs 2", Quillet, T});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_NE(R.Err.find("80 JADs written, 0 skipped (JAD exists), 0 failed"), std::string::npos) << R.Err;
+  EXPECT_EQ(Jads(T).size(), 80u);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //   QUILLET_FAULT_NTH    which call fails (1 is the first)
 //   QUILLET_FAULT_ERRNO  the errno it fails with (5 EIO, 28 ENOSPC)
 //   QUILLET_FAULT_PATHS  folders, separated by "|": only files opened below them count
-//                        (for rename: the target's path; for readdir: the folder listed)
+//                        (for rename: the target's path; for readdir: the folder listed;
+//                        a path relative to a folder descriptor counts by that folder's path)
 //   QUILLET_FAULT_MARK   a file made when the fault is injected, so a test knows it was
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -67,6 +68,23 @@ static void Track(int Fd, const char* Path) {
   if (Fd >= 0 && Fd < MAX_FD) Tracked[Fd] = (char)Watched(Path);
 }
 
+// Whether Path, relative to the folder descriptor Dir, lies below a watched folder.
+static int WatchedAt(int Dir, const char* Path) {
+  if (!Path) return 0;
+  if (Path[0] == '/' || Dir == AT_FDCWD) return Watched(Path);
+  char Link[64], Full[8192];
+  snprintf(Link, sizeof Link, "/proc/self/fd/%d", Dir);
+  ssize_t N = readlink(Link, Full, sizeof Full - 2);
+  if (N <= 0) return 0;
+  Full[N] = '/';
+  snprintf(Full + N + 1, sizeof Full - (size_t)N - 1, "%s", Path);
+  return Watched(Full);
+}
+
+static void TrackAt(int Fd, int Dir, const char* Path) {
+  if (Fd >= 0 && Fd < MAX_FD) Tracked[Fd] = (char)WatchedAt(Dir, Path);
+}
+
 #define REAL(Name)                  \
   static __typeof__(&Name) Real_##Name; \
   if (!Real_##Name) Real_##Name = (__typeof__(&Name))dlsym(RTLD_NEXT, #Name)
@@ -104,7 +122,7 @@ int openat(int Dir, const char* Path, int Flags, ...) {
   mode_t Mode = ModeOf(Flags, A);
   va_end(A);
   int Fd = Real_openat(Dir, Path, Flags, Mode);
-  Track(Fd, Path);
+  TrackAt(Fd, Dir, Path);
   return Fd;
 }
 
@@ -115,7 +133,7 @@ int openat64(int Dir, const char* Path, int Flags, ...) {
   mode_t Mode = ModeOf(Flags, A);
   va_end(A);
   int Fd = Real_openat64(Dir, Path, Flags, Mode);
-  Track(Fd, Path);
+  TrackAt(Fd, Dir, Path);
   return Fd;
 }
 
@@ -176,8 +194,22 @@ int rename(const char* From, const char* To) {
 
 int renameat(int FromDir, const char* From, int ToDir, const char* To) {
   REAL(renameat);
-  if (Watched(To) && Fails("rename")) return -1;
+  if (WatchedAt(ToDir, To) && Fails("rename")) return -1;
   return Real_renameat(FromDir, From, ToDir, To);
+}
+
+int renameat2(int FromDir, const char* From, int ToDir, const char* To, unsigned Flags) {
+  REAL(renameat2);
+  if (WatchedAt(ToDir, To) && Fails("rename")) return -1;
+  return Real_renameat2(FromDir, From, ToDir, To, Flags);
+}
+
+// A copy of a watched descriptor is watched: closing it asks the file system too.
+int dup(int Fd) {
+  REAL(dup);
+  int Copy = Real_dup(Fd);
+  if (Copy >= 0 && Copy < MAX_FD) Tracked[Copy] = (char)TrackedFd(Fd);
+  return Copy;
 }
 
 int fsync(int Fd) {
