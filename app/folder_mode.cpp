@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "app/csv_report.h"
+#include "app/folder_mode/dat_file.h"
+#include "app/folder_mode/folder_check.h"
+#include "app/folder_mode/run_tally.h"
 #include "app/folder_options.h"
 #include "app/folder_run.h"
 #include "app/folder_walk.h"
@@ -145,21 +148,25 @@ int RunFolder(const TFolderOptions& Options) {
     std::fprintf(stderr, "quillet: %s: no such folder\n", VisibleText(Options.Folder).c_str());
     return kExitUsage;
   }
-  if (!Options.Report.empty()) {
-    const std::string Problem = ReportKindProblem(Options.Report);
+  for (const auto& [Target, Kind] : {std::pair{Options.Report, "report"}, std::pair{Options.Dat, "datafile"}}) {
+    const std::string Problem = Target.empty() ? "" : ReportKindProblem(Target, Kind);
     if (!Problem.empty()) {
       std::fprintf(stderr, "quillet: %s\n", Problem.c_str());
       return kExitUsage;
     }
   }
   std::unique_ptr<TReportFile> Report;
+  std::unique_ptr<TDatFile> Dat;
   try {
     if (!Options.Report.empty()) Report = std::make_unique<TReportFile>(Options.Report);
+    if (!Options.Dat.empty()) Dat = std::make_unique<TDatFile>(Options.Dat, Options.Folder);
   } catch (const Exception& Error) {
     std::fprintf(stderr, "quillet: %s\n", Error.Message.c_str());
     return kExitUsage;
   }
-  if (Report) Report->Write(FolderReportHeader());
+  if (Report) Report->Write(FolderReportHeader(Options.Hash));
+  const TFolderAction Action =
+      Options.Check ? TFolderAction::faCheck : Options.Update ? TFolderAction::faUpdate : TFolderAction::faMake;
 
   RemoveStaleScratchFolders(ScratchRoots());  // what runs killed before their end left
   RaiseFileLimit();
@@ -173,6 +180,7 @@ int RunFolder(const TFolderOptions& Options) {
 
   // The listing.
   std::vector<TFoundJar> Jars;
+  std::vector<std::string> Folders;  // --check looks in them for JADs without a JAR
   std::string Folder = Root, Error;
   size_t Polled = 0;
   const auto Tick = [&] {
@@ -188,6 +196,7 @@ int RunFolder(const TFolderOptions& Options) {
       },
       [&](const std::string& Entered) {
         Folder = Entered;
+        if (Action == TFolderAction::faCheck) Folders.push_back(Entered);
         return Tick();
       },
       // What killed runs left; a dry run changes nothing.
@@ -199,8 +208,9 @@ int RunFolder(const TFolderOptions& Options) {
     return kExitUsage;
   }
   // Only the listing knows the run's JARs and JADs, none of which the report may replace.
-  if (Report && !Signals.Caught()) {
-    const std::string Problem = ReportClashProblem(Options.Report, Jars);
+  if (!Signals.Caught()) {
+    std::string Problem = Report ? ReportClashProblem(Options.Report, Jars) : "";
+    if (Problem.empty() && Dat) Problem = ReportClashProblem(Options.Dat, Jars, "datafile");
     if (!Problem.empty()) {
       Progress.Clear();
       std::fprintf(stderr, "quillet: %s\n", Problem.c_str());
@@ -209,25 +219,20 @@ int RunFolder(const TFolderOptions& Options) {
   }
 
   // The run.
-  size_t Written = 0, Skipped = 0, Failed = 0;
-  std::vector<std::string> Failures;
+  TRunTally Tally(Action, Options.DryRun, Options.Hash);
   const auto Take = [&](TJarRow& Row) {
-    switch (Row.State) {
-      case TJarState::jsWritten:
-      case TJarState::jsWouldWrite: ++Written; break;
-      case TJarState::jsSkipped: ++Skipped; break;
-      case TJarState::jsFailed:
-        ++Failed;
-        Failures.push_back(std::move(Row.Failure));
-        break;
-    }
+    Tally.Take(Row);
     if (Report) Report->Write(Row.Report);
+    if (Dat) Dat->Add(Row);
   };
   if (!Signals.Caught()) {
     TRunSettings Settings;
     Settings.Replace = Options.Replace;
     Settings.DryRun = Options.DryRun;
     Settings.Jobs = Options.Jobs ? Options.Jobs : UsableCpus();
+    Settings.Action = Action;
+    Settings.FromManifest = Options.FromManifest;
+    Settings.Hash = Options.Hash;
     const unsigned Busy = static_cast<unsigned>(std::min<size_t>(Settings.Jobs, std::max<size_t>(Jars.size(), 1)));
     const unsigned Fit = WorkersThatFit(Busy);
     if (Fit < Busy) {
@@ -252,6 +257,8 @@ int RunFolder(const TFolderOptions& Options) {
       }
       Run.Join();
       Run.TakeRows(Take);
+      if (Action == TFolderAction::faCheck && !Signals.Caught())
+        for (TJarRow& Row : OrphanJadRows(Folders, Jars)) Take(Row);
     } catch (const Exception& E) {  // no scratch folder could be made
       Progress.Clear();
       std::fprintf(stderr, "quillet: %s\n", E.Message.c_str());
@@ -261,24 +268,27 @@ int RunFolder(const TFolderOptions& Options) {
   Progress.Clear();
 
   const bool Interrupted = Signals.Caught();
-  if (Report && !Interrupted) {
+  if (!Interrupted) {
     try {
-      Report->Commit();
+      if (Report) Report->Commit();
     } catch (const Exception& E) {
       std::fprintf(stderr, "quillet: %s\n", E.Message.c_str());
-      Failed += 1;
+      Tally.CountFailure();
+    }
+    try {
+      if (Dat) Dat->Commit();
+    } catch (const Exception& E) {
+      std::fprintf(stderr, "quillet: %s\n", E.Message.c_str());
+      Tally.CountFailure();
     }
   }
   Report.reset();  // an interrupted run leaves no report
+  Dat.reset();
 
-  if (!Options.Quiet) {
-    std::fprintf(stderr, "%zu JADs %s, %zu skipped (JAD exists), %zu failed in %.1f s%s\n", Written,
-                 Options.DryRun ? "would be written" : "written", Skipped, Failed, Since(Start),
-                 Interrupted ? " (interrupted)" : "");
-  }
-  for (const std::string& Line : Failures) std::fprintf(stderr, "%s\n", Line.c_str());
+  if (!Options.Quiet) std::fprintf(stderr, "%s\n", Tally.Summary(Since(Start), Interrupted).c_str());
+  for (const std::string& Line : Tally.Lines()) std::fprintf(stderr, "%s\n", Line.c_str());
   if (Interrupted) return Signals.ExitStatus();
-  return Failed ? kExitFailed : kExitOk;
+  return Tally.ExitStatus();
 }
 
 }  // namespace

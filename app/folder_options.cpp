@@ -20,9 +20,10 @@ bool IsNamed(const std::string& A, const std::string& Name) {
 
 // Any option may come first (quillet --quiet --folder DIR); anything else first is a JAR.
 bool IsOptionWord(const std::string& A) {
-  for (const char* Flag : {"--help", "-h", "--version", "--recursive", "--replace", "--dry-run", "--quiet"})
+  for (const char* Flag : {"--help", "-h", "--version", "--recursive", "--replace", "--dry-run", "--quiet", "--hash",
+                           "--check", "--update", "--from-manifest"})
     if (A == Flag) return true;
-  for (const char* Valued : {"--folder", "--jobs", "--report"})
+  for (const char* Valued : {"--folder", "--jobs", "--report", "--dat"})
     if (IsNamed(A, Valued)) return true;
   return false;
 }
@@ -44,6 +45,16 @@ bool TakeValue(const std::vector<std::string>& Args, size_t& I, const std::strin
     return false;
   }
   return true;
+}
+
+// Options that cannot go together: "" when none.
+std::string ConflictOf(const TFolderOptions& O) {
+  if (O.Update && O.Replace) return "options --update and --replace exclude each other";
+  if (O.Check && (O.Replace || O.Update || O.DryRun))
+    return std::string("option --check writes nothing: it does not go with ") +
+           (O.Replace ? "--replace" : O.Update ? "--update" : "--dry-run");
+  if (O.FromManifest && !O.Update) return "option --from-manifest goes with --update";
+  return "";
 }
 
 }  // namespace
@@ -93,6 +104,17 @@ TParsedOptions ParseOptions(const std::vector<std::string>& All) {
       Out.Options.Jobs = static_cast<unsigned>(N);
     } else if (IsNamed(A, "--report")) {
       if (!TakeValue(Args, I, "--report", "a file name (FILE.csv)", Out.Options.Report, Out.Error)) break;
+    } else if (A == "--hash") {
+      Out.Options.Hash = true;
+    } else if (IsNamed(A, "--dat")) {
+      if (!TakeValue(Args, I, "--dat", "a file name (FILE.dat)", Out.Options.Dat, Out.Error)) break;
+      Out.Options.Hash = true;
+    } else if (A == "--check") {
+      Out.Options.Check = true;
+    } else if (A == "--update") {
+      Out.Options.Update = true;
+    } else if (A == "--from-manifest") {
+      Out.Options.FromManifest = true;
     } else if (!A.empty() && A[0] == '-') {
       Out.Error = "unknown option " + A;
       break;
@@ -102,12 +124,14 @@ TParsedOptions ParseOptions(const std::vector<std::string>& All) {
     }
   }
   if (Out.Error.empty() && !HaveFolder) Out.Error = "option --folder DIR is missing";
+  if (Out.Error.empty()) Out.Error = ConflictOf(Out.Options);
   Out.Command = Out.Error.empty() ? TOptionCommand::ocFolder : TOptionCommand::ocBad;
   return Out;
 }
 
 std::string UsageText() {
   return "usage: quillet --folder DIR [--recursive] [--replace] [--jobs N] [--report FILE.csv] [--dry-run] [--quiet]\n"
+         "                        [--hash] [--dat FILE.dat] [--check | --update [--from-manifest]]\n"
          "       quillet FILE.jar\n" +
          ServeUsageText() + "       quillet --help | --version\n";
 }
@@ -127,12 +151,31 @@ std::string HelpText() {
          "  --report FILE.csv  write a CSV catalogue: one row per JAR, with its MIDlet attributes\n"
          "  --dry-run          read every JAR and fill the report, write no JAD\n"
          "  --quiet            no progress and no summary: only the failures\n"
+         "\n"
+         "For collections:\n"
+         "  --hash             add each JAR's crc32, md5 and sha1 to the report, and duplicate_of\n"
+         "                     (the first JAR with the same SHA-1); reads every JAR whole\n"
+         "  --dat FILE.dat     write a Logiqx XML datafile of the JARs (size, CRC-32, MD5, SHA-1);\n"
+         "                     implies --hash\n"
+         "  --check            write nothing: read the JAD beside each JAR as a phone does and say\n"
+         "                     what it would refuse: no-jad, size-mismatch (904), attribute-mismatch\n"
+         "                     (905), invalid-descriptor (906), url-mismatch, damaged; and list\n"
+         "                     JADs without a JAR (no-jar). Exit 0 only when every pair is ok\n"
+         "  --update           bring existing JADs up to date: MIDlet-Jar-Size and MIDlet-Jar-URL\n"
+         "                     get the JAR's values, every other line stays as it is; a JAR without\n"
+         "                     a JAD gets a new one (not with --replace)\n"
+         "  --from-manifest    with --update: MIDlet-Name, MIDlet-Version and MIDlet-Vendor too,\n"
+         "                     from the manifest (else a difference is only reported)\n"
          "  -h, --help         this text\n"
          "  --version          the program's version\n"
          "\n" +
          ServeHelpText() +
          "\n"
-         "Exit status: 0 when nothing failed, 1 when a JAR failed, 2 for bad options or a\n"
+         "A JAR whose central directory is missing (a download cut short) still gets its JAD,\n"
+         "but its outcome in the report is \"damaged\": phones read the central directory.\n"
+         "\n"
+         "Exit status: 0 when nothing failed, 1 when a JAR failed (with --check: a pair is not\n"
+         "ok; with --update: a pair stays one that a phone refuses), 2 for bad options or a\n"
          "folder that does not exist, 130 when interrupted (129 by SIGHUP, 131 by SIGQUIT);\n"
          "the server ends with 128 + the signal (130 for Ctrl-C, 143 for SIGTERM, 129 for\n"
          "SIGHUP), 1 when it cannot listen.\n";

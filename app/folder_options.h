@@ -13,6 +13,11 @@ struct TFolderOptions {
   bool Quiet = false;
   unsigned Jobs = 0;   // 0: one per CPU the process may use
   std::string Report;  // "" : none
+  bool Hash = false;   // CRC-32, MD5 and SHA-1 of every JAR (reads each whole)
+  std::string Dat;     // a Logiqx XML datafile ("" : none); implies Hash
+  bool Check = false;  // read the JADs beside the JARs and say what a phone would refuse; write nothing
+  bool Update = false; // bring existing JADs up to date, keeping their own lines
+  bool FromManifest = false;  // with Update: MIDlet-Name, -Version, -Vendor from the manifest
 };
 
 enum class TOptionCommand { ocJarPath, ocFolder, ocHelp, ocVersion, ocBad };

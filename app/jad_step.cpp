@@ -18,6 +18,7 @@
 #include "app/manifest_items.h"
 #include "app/scratch_folder.h"
 #include "app/visible_text.h"
+#include "archive/ZCDirectory.h"
 #include "archive/ZCExcept.h"
 #include "archive/ZCItemSink.h"
 #include "archive/ZipCask.h"
@@ -155,7 +156,9 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
 
   // Only a file or nothing may stand at the JAD's path; a link is never followed.
   const TPlace Place(Request, Out.JadPath);
-  const TJadPathState Jad = LookAtJadIn(Place.Folder, Place.Jad);
+  TJadPathState Jad;
+  Jad.Kind = TJadPathKind::jpMissing;
+  if (!Request.ComposeOnly) Jad = LookAtJadIn(Place.Folder, Place.Jad);
   if (Jad.Kind == TJadPathKind::jpRefused)
     throw Exception("Cannot make the JAD of " + Quoted(Path) + ": " + Quoted(Out.JadPath) + " is " + Jad.What +
                     ", which is left as it is");
@@ -196,6 +199,9 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   auto* Stream = dynamic_cast<TFileStream*>(Cask.ArchiveStream());
   const int64_t JarBytes = Stream ? Stream->Size() : -1;
   if (JarBytes < 0) throw EInOutError(InOutErrorText(EBADF), EBADF);
+  if (Cask.DirManager() && Cask.DirManager()->RebuiltFromLocalHeaders)
+    Out.Damage = "no end of central directory record (a download cut short?): its items were found from their "
+                 "local headers, but phones read the central directory";
 
   const std::vector<TManifestItem> Items = FindManifestItems(Cask);
   const uint64_t Declared = DeclaredManifestBytes(Items, Path);
@@ -259,7 +265,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   Out.JarBytes = JarBytes;
   Out.Jad = ComposeJad(std::move(Text), JarBytes, JarName);
   Pump(Request);
-  if (Request.DryRun) {
+  if (Request.DryRun || Request.ComposeOnly) {
     Out.Kind = TJadOutcomeKind::jkWritten;
     return;
   }

@@ -32,18 +32,18 @@ std::string Quoted(const std::string& Path) { return "\"" + VisibleText(Path) + 
 
 }  // namespace
 
-std::string ReportKindProblem(const std::string& Report) {
+std::string ReportKindProblem(const std::string& Report, const std::string& Kind) {
   struct stat St;
   if (::stat(Report.c_str(), &St) != 0) {
     if (errno == ENOENT) return "";  // nothing there (or a link that leads nowhere)
-    return "the report " + Quoted(Report) + " cannot be looked at: " + std::strerror(errno);
+    return "the " + Kind + " " + Quoted(Report) + " cannot be looked at: " + std::strerror(errno);
   }
-  if (S_ISDIR(St.st_mode)) return "the report " + Quoted(Report) + " is a folder";
-  if (!S_ISREG(St.st_mode)) return "the report " + Quoted(Report) + " is not a regular file";
+  if (S_ISDIR(St.st_mode)) return "the " + Kind + " " + Quoted(Report) + " is a folder";
+  if (!S_ISREG(St.st_mode)) return "the " + Kind + " " + Quoted(Report) + " is not a regular file";
   return "";
 }
 
-std::string ReportClashProblem(const std::string& Report, const std::vector<TFoundJar>& Jars) {
+std::string ReportClashProblem(const std::string& Report, const std::vector<TFoundJar>& Jars, const std::string& Kind) {
   const std::optional<TFileId> Self = IdOf(Report);
   const std::string Name = JarFileName(Report);
   const std::optional<TFileId> Folder = Name.empty() ? std::nullopt : IdOf(FolderOf(Report));
@@ -60,7 +60,7 @@ std::string ReportClashProblem(const std::string& Report, const std::vector<TFou
     return LastId && LastId == Folder;
   };
   const auto Clash = [&](const std::string& What, const std::string& Path) {
-    return "the report " + Quoted(Report) + " is the " + What + " " + Quoted(Path) + " of the run";
+    return "the " + Kind + " " + Quoted(Report) + " is the " + What + " " + Quoted(Path) + " of the run";
   };
   for (const TFoundJar& Jar : Jars) {
     if (Jar.Path.empty() || Jar.Path.back() == '/') continue;  // a folder's problem

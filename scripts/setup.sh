@@ -12,7 +12,7 @@ PACKAGES=(g++ cmake make pkg-config zlib1g-dev libgtest-dev libgmock-dev
   libbenchmark-dev libglib2.0-bin dbus-daemon x11-utils appstream xdg-utils desktop-file-utils
   kde-cli-tools shared-mime-info
   python3 zip unzip openjdk-17-jdk-headless time
-  libcpp-httplib-dev curl wget libxml2-utils w3c-sgml-lib)
+  libcpp-httplib-dev curl wget libxml2-utils w3c-sgml-lib libssl-dev)
 
 scripts/install-packages.sh "${PACKAGES[@]}"
 

@@ -72,6 +72,15 @@ TEST(FolderOptions, Table) {
       {{"--folder", "d", "--report"}, TOptionCommand::ocBad, "option --report needs"},
       {{"--folder", "d", "e"}, TOptionCommand::ocBad, "unexpected argument e"},
       {{"--folder", "d", "--folder", "e"}, TOptionCommand::ocBad, "given twice"},
+      // For collections: what goes together and what does not.
+      {{"--folder", "d", "--hash", "--dat", "c.dat", "--check"}, TOptionCommand::ocFolder, ""},
+      {{"--folder", "d", "--update", "--from-manifest", "--dry-run"}, TOptionCommand::ocFolder, ""},
+      {{"--folder", "d", "--dat"}, TOptionCommand::ocBad, "option --dat needs a file name"},
+      {{"--folder", "d", "--update", "--replace"}, TOptionCommand::ocBad, "--update and --replace exclude each other"},
+      {{"--folder", "d", "--check", "--update"}, TOptionCommand::ocBad, "--check writes nothing: it does not go with --update"},
+      {{"--folder", "d", "--check", "--replace"}, TOptionCommand::ocBad, "it does not go with --replace"},
+      {{"--folder", "d", "--check", "--dry-run"}, TOptionCommand::ocBad, "it does not go with --dry-run"},
+      {{"--folder", "d", "--from-manifest"}, TOptionCommand::ocBad, "--from-manifest goes with --update"},
   };
   for (const TCase& C : Cases) {
     const TParsedOptions P = ParseOptions(C.Args);
@@ -90,6 +99,9 @@ TEST(FolderOptions, Values) {
   EXPECT_TRUE(P.Options.Recursive && P.Options.Replace && P.Options.DryRun && P.Options.Quiet);
   EXPECT_EQ(P.Options.Jobs, 8u);
   EXPECT_EQ(P.Options.Report, "r.csv");
+  const TParsedOptions Dat = ParseOptions({"--folder", "d", "--dat=c.dat"});
+  EXPECT_EQ(Dat.Options.Dat, "c.dat");
+  EXPECT_TRUE(Dat.Options.Hash);  // the datafile needs the hashes
   const TParsedOptions Late = ParseOptions({"--quiet", "--jobs", "3", "--report=r.csv", "--folder", "d", "--recursive"});
   ASSERT_EQ(Late.Command, TOptionCommand::ocFolder) << Late.Error;
   EXPECT_EQ(Late.Options.Folder, "d");
@@ -98,7 +110,8 @@ TEST(FolderOptions, Values) {
   EXPECT_EQ(Late.Options.Jobs, 3u);
   EXPECT_EQ(Late.Options.Report, "r.csv");
   const TParsedOptions Plain = ParseOptions({"--folder", "d"});
-  EXPECT_FALSE(Plain.Options.Recursive || Plain.Options.Replace || Plain.Options.DryRun || Plain.Options.Quiet);
+  EXPECT_FALSE(Plain.Options.Recursive || Plain.Options.Replace || Plain.Options.DryRun || Plain.Options.Quiet ||
+               Plain.Options.Hash || Plain.Options.Check || Plain.Options.Update || Plain.Options.FromManifest);
   EXPECT_EQ(Plain.Options.Jobs, 0u);
 }
 
@@ -319,7 +332,8 @@ TEST(MapOutcome, EachKindToItsRow) {
   Error.Message = "ZipCask1: Invalid archive file";
   R = MapOutcome({"/c/a\nb.jar", ""}, Error, {});
   EXPECT_EQ(R.Failure, "/c/a\\nb.jar: ZipCask1: Invalid archive file.");  // the report's full stop
-  EXPECT_EQ(R.Report, "/c/a\\x0Ab.jar,failed,,/c/G.jad,,,,,,,,ZipCask1: Invalid archive file.\r\n");
+  // The JAD's path is the JAR's, in the report's one form.
+  EXPECT_EQ(R.Report, "/c/a\\x0Ab.jar,failed,,/c/a\\x0Ab.jad,,,,,,,,ZipCask1: Invalid archive file.\r\n");
 
   R = ProblemRow({"/deep/x.jar", "too long"});
   EXPECT_EQ(R.Failure, "/deep/x.jar: too long");
