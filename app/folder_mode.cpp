@@ -51,40 +51,41 @@ public:
   bool AskPassword(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
-// SIGINT and SIGTERM are held for every thread (blocked before any starts) and taken
-// here, between the JARs: the JADs under way are finished, the scratch folders go.
-// SIGUSR1 is the workers' word that they are done, so the wait ends at once.
+// The terminating signals (SIGINT, SIGTERM, SIGHUP for a closed terminal, SIGQUIT) are
+// held for every thread (blocked before any starts) and taken here, between the JARs: the
+// JADs under way are finished, the scratch folders and the report go. SIGUSR1 is the
+// workers' word that they are done, so the wait ends at once.
 class TSignals {
 public:
   TSignals() {
     sigemptyset(&Set_);
-    sigaddset(&Set_, SIGINT);
-    sigaddset(&Set_, SIGTERM);
-    sigaddset(&Set_, SIGUSR1);
+    for (int S : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) sigaddset(&Set_, S);
     pthread_sigmask(SIG_BLOCK, &Set_, &Old_);
   }
   ~TSignals() {
+    // A second Ctrl-C, or the workers' last word, must not act once the mask is back.
     const timespec Zero{0, 0};
-    while (sigtimedwait(&Set_, nullptr, &Zero) == SIGUSR1) {
+    while (sigtimedwait(&Set_, nullptr, &Zero) > 0) {
     }
     pthread_sigmask(SIG_SETMASK, &Old_, nullptr);
   }
-  // Waits up to Milliseconds for a signal (or the workers' word); true once an
-  // interrupting one came.
+  // Waits up to Milliseconds for a signal (or the workers' word), before and after an
+  // interrupting one came; true once one has.
   bool Wait(long Milliseconds) {
-    if (Caught_) return true;
     const timespec T{Milliseconds / 1000, (Milliseconds % 1000) * 1000000L};
     const int Got = sigtimedwait(&Set_, nullptr, &T);
-    if (Got == SIGINT || Got == SIGTERM) Caught_ = true;
-    return Caught_;
+    if (Got > 0 && Got != SIGUSR1 && !Caught_) Caught_ = Got;
+    return Caught_ != 0;
   }
   // Tells the waiting thread that the workers are done (from any thread).
   static void Wake(pthread_t Waiter) { pthread_kill(Waiter, SIGUSR1); }
-  bool Caught() const { return Caught_; }
+  bool Caught() const { return Caught_ != 0; }
+  // 128 + the first signal; SIGTERM, an interruption as Ctrl-C is, keeps Ctrl-C's 130.
+  int ExitStatus() const { return Caught_ == SIGTERM ? kExitInterrupted : 128 + Caught_; }
 
 private:
   sigset_t Set_, Old_;
-  bool Caught_ = false;
+  int Caught_ = 0;
 };
 
 // The one progress line, on a terminal only, at most ten times a second.
@@ -138,6 +139,9 @@ void RaiseFileLimit() {
 }
 
 int RunFolder(const TFolderOptions& Options) {
+  TSignals Signals;  // before any thread starts, and before the report's file is made
+  // A closed standard error must not end the run half-way, with its scratch folders.
+  ::signal(SIGPIPE, SIG_IGN);
   SetRussianTexts();  // the single-JAR mode's texts
   struct stat St;
   if (::stat(Options.Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
@@ -165,9 +169,6 @@ int RunFolder(const TFolderOptions& Options) {
       Options.Check ? TFolderAction::faCheck : Options.Update ? TFolderAction::faUpdate : TFolderAction::faMake;
 
   RemoveStaleScratchFolders(ScratchRoots());  // what runs killed before their end left
-  TSignals Signals;  // before any thread starts
-  // A closed standard error must not end the run half-way, with its scratch folders.
-  ::signal(SIGPIPE, SIG_IGN);
   RaiseFileLimit();
   TSilentPrompts Silent;
   TInstalledPrompts Installed(Silent);
@@ -286,7 +287,7 @@ int RunFolder(const TFolderOptions& Options) {
 
   if (!Options.Quiet) std::fprintf(stderr, "%s\n", Tally.Summary(Since(Start), Interrupted).c_str());
   for (const std::string& Line : Tally.Lines()) std::fprintf(stderr, "%s\n", Line.c_str());
-  if (Interrupted) return kExitInterrupted;
+  if (Interrupted) return Signals.ExitStatus();
   return Tally.ExitStatus();
 }
 
