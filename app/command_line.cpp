@@ -4,10 +4,12 @@
 
 #include "app/jad/error_report.h"
 #include "app/jad/interface_texts.h"
+#include "app/jad/visible_text.h"
 #include "app/jad/zip_cask_settings.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
 #include "platform/FileStatus.h"
+#include "platform/Prompts.h"
 
 std::string FirstArgument(int Argc, const char* const* Argv) {
   for (int I = 1; I < Argc; ++I)
@@ -21,7 +23,7 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
     // A FIFO, device or folder at the path is there, just not a JAR to read.
     TFileStatus St;
     const bool There = StatusOf(JarPath, St);
-    std::fprintf(stderr, "quillet: %s: %s\n", JarPath.c_str(), There ? "not a regular file" : "no such file");
+    std::fprintf(stderr, "quillet: %s: %s\n", VisibleText(JarPath).c_str(), There ? "not a regular file" : "no such file");
     return kExitNotAFile;
   }
   TZipCask ZipCask1(nullptr);
@@ -33,11 +35,13 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
     Options.Reason = &Reason;
     TJadResult Result = MakeJad(ZipCask1, Memo1, JarPath, true, Status, Options);
     // ErrorText says only that it failed: the system's reason follows on a line of its own.
-    if (Result == TJadResult::jrNotWritten && !Reason.empty()) std::fprintf(stderr, "%s\n", Reason.c_str());
+    // Here and in the error report, paths and item names come from the JAR and the file
+    // system, and on a terminal an escape in them would act.
+    if (Result == TJadResult::jrNotWritten && !Reason.empty()) std::fprintf(stderr, "%s\n", VisibleText(Reason).c_str());
     Wait(100);
     return ExitStatusFor(Result);
   } catch (const std::exception& Error) {
-    ShowErrorReport(Error);
+    Prompts().ShowError(VisibleText(ErrorReportText(Error)));
     return kExitReported;
   }
 }

@@ -24,10 +24,11 @@ int main(int argc, char** argv) {
   if (std::optional<int> Status = RunServeCommand(argc, argv, [] { std::fputs(HelpText().c_str(), stdout); }))
     return *Status;
   if (std::optional<int> Status = RunOptionCommand(argc, argv)) return *Status;
+  // The single-JAR and window modes end at once on a signal, leaving nothing behind;
+  // before any thread starts (the probe's, Qt's), so that every one has them blocked.
+  InstallExitSignals();
   const std::string Jar = FirstArgument(argc, argv);
   RemoveStaleScratchFolders(ScratchRoots());
-  // The single-JAR and window modes end at once on a signal, leaving nothing behind.
-  InstallExitSignals();
 
   TWindowSystem WindowSystem = FindWindowSystem();
   if (WindowSystem.Platform.empty()) {

@@ -13,20 +13,33 @@
 
 namespace {
 
-// One line on standard error: line breaks inside the text become blanks.
-void ReportLine(const std::string& Text) {
+// The text as one line for the terminal: line breaks inside it become blanks, and every
+// other control byte is written as an escape (\t, \x1B): a name from an archive or the
+// file system may hold one, and the terminal would act on it.
+std::string TerminalLine(const std::string& Text) {
   std::string Line;
   Line.reserve(Text.size() + 1);
   for (size_t I = 0; I < Text.size(); ++I) {
-    char C = Text[I];
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
     if (C == '\r' || C == '\n') {
       if (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
       Line += ' ';
+    } else if (C == '\t') {
+      Line += "\\t";
+    } else if (C < 0x20 || C == 0x7F) {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
+      Line += Hex;
     } else {
-      Line += C;
+      Line += static_cast<char>(C);
     }
   }
-  Line += '\n';
+  return Line;
+}
+
+// One line on standard error.
+void ReportLine(const std::string& Text) {
+  const std::string Line = TerminalLine(Text) + '\n';
   std::fwrite(Line.data(), 1, Line.size(), stderr);
   std::fflush(stderr);
 }
@@ -57,7 +70,7 @@ bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string&
     Quiet.c_lflag |= ECHONL;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Quiet);
   }
-  std::string Head = Caption.empty() ? Prompt : Caption + ": " + Prompt;
+  const std::string Head = TerminalLine(Caption.empty() ? Prompt : Caption + ": " + Prompt);
   std::fputs(Head.c_str(), stderr);
   std::fputc(' ', stderr);
   std::fflush(stderr);

@@ -48,25 +48,28 @@ public:
   bool AskPassword(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
-// SIGINT and SIGTERM are held for every thread (blocked before any starts) and taken
-// here, between the JARs: the JADs under way are finished, the scratch folders go. The
-// workers' word that they are done ends the wait at once.
+// The terminating signals (SIGINT, SIGTERM, SIGHUP for a closed terminal, SIGQUIT) are
+// held for every thread (blocked before any starts) and taken here, between the JARs: the
+// JADs under way are finished, the scratch folders and the report go. The workers' word
+// that they are done ends the wait at once.
 class TSignals {
 public:
-  // Waits up to Milliseconds for a signal (or the workers' word); true once an
-  // interrupting one came.
+  // Waits up to Milliseconds for a signal (or the workers' word), before and after an
+  // interrupting one came; true once one has.
   bool Wait(long Milliseconds) {
-    if (Caught_) return true;
-    if (Wait_.Wait(Milliseconds) != 0) Caught_ = true;
-    return Caught_;
+    const int Got = Wait_.Wait(Milliseconds);
+    if (Got != 0 && !Caught_) Caught_ = Got;
+    return Caught_ != 0;
   }
   // Tells the waiting thread that the workers are done (from any thread).
   void Wake() { Wait_.Wake(); }
-  bool Caught() const { return Caught_; }
+  bool Caught() const { return Caught_ != 0; }
+  // 128 + the first signal; SIGTERM, an interruption as Ctrl-C is, keeps Ctrl-C's 130.
+  int ExitStatus() const { return Caught_ == ssTerminate ? kExitInterrupted : 128 + Caught_; }
 
 private:
-  TSignalWait Wait_{{ssInterrupt, ssTerminate}, false, true};
-  bool Caught_ = false;
+  TSignalWait Wait_{{ssInterrupt, ssTerminate, ssHangUp, ssQuit}, false, true};
+  int Caught_ = 0;
 };
 
 // The one progress line, on a terminal only, at most ten times a second.
@@ -110,6 +113,9 @@ private:
 };
 
 int RunFolder(const TFolderOptions& Options) {
+  TSignals Signals;  // before any thread starts, and before the report's file is made
+  // A closed standard error must not end the run half-way, with its scratch folders.
+  IgnoreBrokenPipes();
   SetRussianTexts();  // the single-JAR mode's texts
   TFileStatus St;
   if (!StatusOf(Options.Folder, St) || !St.IsFolder()) {
@@ -137,9 +143,6 @@ int RunFolder(const TFolderOptions& Options) {
       Options.Check ? TFolderAction::faCheck : Options.Update ? TFolderAction::faUpdate : TFolderAction::faMake;
 
   RemoveStaleScratchFolders(ScratchRoots());  // what runs killed before their end left
-  TSignals Signals;  // before any thread starts
-  // A closed standard error must not end the run half-way, with its scratch folders.
-  IgnoreBrokenPipes();
   RaiseOpenFileLimit();  // the walk holds a descriptor per folder level of a deep tree
   TSilentPrompts Silent;
   TInstalledPrompts Installed(Silent);
@@ -257,7 +260,7 @@ int RunFolder(const TFolderOptions& Options) {
 
   if (!Options.Quiet) std::fprintf(stderr, "%s\n", Tally.Summary(Since(Start), Interrupted).c_str());
   for (const std::string& Line : Tally.Lines()) std::fprintf(stderr, "%s\n", Line.c_str());
-  if (Interrupted) return kExitInterrupted;
+  if (Interrupted) return Signals.ExitStatus();
   return Tally.ExitStatus();
 }
 

@@ -175,8 +175,9 @@ std::string HelpText() {
          "\n"
          "Exit status: 0 when nothing failed, 1 when a JAR failed (with --check: a pair is not\n"
          "ok; with --update: a pair stays one that a phone refuses), 2 for bad options or a\n"
-         "folder that does not exist, 130 when interrupted; the server ends with 128 + the\n"
-         "signal (130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP), 1 when it cannot listen.\n";
+         "folder that does not exist, 130 when interrupted (129 by SIGHUP, 131 by SIGQUIT);\n"
+         "the server ends with 128 + the signal (130 for Ctrl-C, 143 for SIGTERM, 129 for\n"
+         "SIGHUP), 1 when it cannot listen.\n";
 }
 
 std::string VersionText() { return std::string("quillet ") + QUILLET_VERSION + "\n"; }

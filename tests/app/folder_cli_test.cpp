@@ -17,9 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,13 +121,18 @@ std::vector<std::vector<std::string>> ParseCsv(const TTempDir& Dir, const std::s
   return Rows;
 }
 
+// A preloaded shim with the sanitizers' runtime: it need not come first.
+std::string PreloadAsanOptions() {
+  std::string Asan = "verify_asan_link_order=0";
+  if (const char* A = std::getenv("ASAN_OPTIONS")) Asan = std::string(A) + ":" + Asan;
+  return "ASAN_OPTIONS=" + Asan;
+}
+
 // The environment that loads the fault injector: the Nth call of Op on files below Paths
 // fails with Errno, and Mark is made when it does.
 std::vector<std::string> FaultEnvironment(const std::string& Op, int Nth, int Errno, const std::string& Paths,
                                           const std::string& Mark) {
-  std::string Asan = "verify_asan_link_order=0";
-  if (const char* A = std::getenv("ASAN_OPTIONS")) Asan = std::string(A) + ":" + Asan;
-  return {"LD_PRELOAD=" QUILLET_FAULT_SHIM, "ASAN_OPTIONS=" + Asan, "QUILLET_FAULT_OP=" + Op,
+  return {"LD_PRELOAD=" QUILLET_FAULT_SHIM, PreloadAsanOptions(), "QUILLET_FAULT_OP=" + Op,
           "QUILLET_FAULT_NTH=" + std::to_string(Nth), "QUILLET_FAULT_ERRNO=" + std::to_string(Errno),
           "QUILLET_FAULT_PATHS=" + Paths, "QUILLET_FAULT_MARK=" + Mark};
 }
@@ -691,7 +699,8 @@ TEST_F(FolderMode, ProgressLineOnlyOnATerminal) {
 
 // ---------------------------------------------------------------- interrupted
 
-// Ctrl-C (SIGINT) or SIGTERM mid-run: the JADs being written are finished, nothing else.
+// Ctrl-C (SIGINT), SIGTERM, a closed terminal (SIGHUP) or SIGQUIT mid-run: the JADs being
+// written are finished, nothing else.
 TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
   const std::string T = Dir.MakeDir("big");
   ZipBuilder B;
@@ -702,8 +711,9 @@ TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
   const std::string Jar(Bytes.begin(), Bytes.end());
   for (int I = 0; I < 20000; ++I) Dir.Write("big/f" + std::to_string(I % 100) + "/g" + std::to_string(I) + ".jar", Jar);
 
-  for (const int Signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(Signal == SIGINT ? "SIGINT" : "SIGTERM");
+  const std::pair<int, int> Cases[] = {{SIGINT, 130}, {SIGTERM, 130}, {SIGHUP, 129}, {SIGQUIT, 131}};
+  for (const auto& [Signal, Status] : Cases) {
+    SCOPED_TRACE(strsignal(Signal));
     for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
     TTempDir Runtime;
     TChild C(QuilletWith({"--folder", T, "--recursive", "--jobs", "2", "--report", Dir.File("r.csv")}),
@@ -718,7 +728,7 @@ TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
     ASSERT_TRUE(Seen);
     C.Signal(Signal);
     const TRun R = C.Finish();
-    EXPECT_EQ(R.Status, 130) << R.Err;
+    EXPECT_EQ(R.Status, Status) << R.Err;
     EXPECT_NE(R.Err.find("(interrupted)"), std::string::npos) << R.Err;
 
     const std::vector<std::string> Made = Jads(T);
@@ -732,7 +742,52 @@ TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
     }
     EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});  // no scratch
     for (const std::string& F : Files(Dir.Path())) EXPECT_EQ(F.find("r.csv"), std::string::npos) << F;
+    for (const std::string& F : Files(T))  // no temporary JAD
+      ASSERT_TRUE(F.size() > 4 && (F.compare(F.size() - 4, 4, ".jar") == 0 || F.compare(F.size() - 4, 4, ".jad") == 0))
+          << F;
   }
+}
+
+// A signal while a worker is held inside its JAR (by the pause shim): the run waits for
+// it without spinning (its CPU time while it waits stays near nothing), then ends with
+// that JAR's JAD whole.
+TEST_F(FolderMode, WaitAfterASignalSleeps) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 5; ++I) CraftedJar(T + "/g" + std::to_string(I) + ".jar", Hello);
+  CraftedJar(T + "/slow.jar", Hello);
+  const std::string Mark = Dir.File("opening");
+  TTempDir Runtime;
+  TChild C(QuilletWith({"--folder", T, "--jobs", "1", "--report", Dir.File("r.csv")}),
+           {"LD_PRELOAD=" + std::string(QUILLET_PAUSE_SHIM), PreloadAsanOptions(), "QUILLET_PAUSE_CALL=open",
+            "QUILLET_PAUSE_MATCH=slow.jar", "QUILLET_PAUSE_MS=3000", "QUILLET_PAUSE_MARK=" + Mark,
+            "XDG_RUNTIME_DIR=" + Runtime.Path()});
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!FileExists(Mark) && std::chrono::steady_clock::now() < Until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(FileExists(Mark)) << C.Finish(5).Err;
+  C.Signal(SIGINT);
+  // The process's user and system time (clock ticks) over a second of its wait.
+  const auto CpuTicks = [&C] {
+    std::ifstream Stat("/proc/" + std::to_string(C.Pid()) + "/stat");
+    std::string Line;
+    std::getline(Stat, Line);
+    // After the name: state, ppid, ... utime is the 12th field, stime the 13th.
+    std::istringstream Fields(Line.substr(Line.rfind(')') + 1));
+    const std::vector<std::string> F{std::istream_iterator<std::string>(Fields), {}};
+    return F.size() > 12 ? std::stoll(F[11]) + std::stoll(F[12]) : -1;
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const long long Before = CpuTicks();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const long long Spent = CpuTicks() - Before;
+  const TRun R = C.Finish(30);
+  ASSERT_GE(Before, 0);
+  EXPECT_LT(Spent, ::sysconf(_SC_CLK_TCK) / 3) << "clock ticks of CPU time in one second of waiting";
+  EXPECT_EQ(R.Status, 130) << R.Err;
+  EXPECT_EQ(ReadWholeFile(T + "/slow.jad"),
+            Hello + "MIDlet-Jar-Size: " + std::to_string(FileSize(T + "/slow.jar")) + "\r\nMIDlet-Jar-URL: slow.jar\r\n");
+  EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});
+  EXPECT_FALSE(FileExists(Dir.File("r.csv")));
 }
 
 // ---------------------------------------------------------------- the user's files
