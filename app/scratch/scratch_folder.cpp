@@ -6,13 +6,13 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/ScratchRegistry.h"
 #include "platform/Environment.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "platform/FolderRoom.h"
 #include "platform/Locale.h"
 #include "platform/PrivateFolder.h"
+#include "platform/ScratchRegistry.h"
 #include "platform/SignalsHeld.h"
 
 namespace {

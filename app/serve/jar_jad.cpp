@@ -2,8 +2,8 @@
 
 #include "app/jad/jad_step.h"
 #include "app/jad/manifest_main_section.h"
-#include "app/serve/served_tree.h"
 #include "app/jad/zip_cask_settings.h"
+#include "app/serve/served_tree.h"
 #include "archive/ZipCask.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <set>
 #include <thread>
 
+#include "app/jad/visible_text.h"
 #include "app/scratch/scratch_folder.h"
-#include "platform/ListenSocket.h"
 #include "app/serve/serve_requests.h"
 #include "app/serve/worker_pool.h"
-#include "app/jad/visible_text.h"
+#include "platform/ListenSocket.h"
 
 namespace {
 

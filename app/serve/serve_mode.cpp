@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/jad/visible_text.h"
 #include "app/scratch/scratch_folder.h"
 #include "app/scratch/scratch_sweep.h"
 #include "app/serve/jar_server.h"
-#include "platform/NetAddresses.h"
 #include "app/serve/serve_options.h"
-#include "app/jad/visible_text.h"
 #include "platform/FileStatus.h"
+#include "platform/NetAddresses.h"
 #include "platform/Prompts.h"
 #include "platform/TerminatingSignals.h"
 

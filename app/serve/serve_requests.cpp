@@ -7,11 +7,11 @@
 #include "app/jad/jad_compose.h"
 #include "app/jad/jad_step.h"
 #include "app/jad/jar_name.h"
+#include "app/jad/visible_text.h"
 #include "app/serve/host_authority.h"
 #include "app/serve/index_page.h"
 #include "app/serve/served_jad.h"
 #include "app/serve/url_text.h"
-#include "app/jad/visible_text.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileStatus.h"
 

@@ -3,8 +3,8 @@
 #include <QMimeDatabase>
 #include <QStringList>
 
-#include "app/shell/freedesktop/program_gone_notice.h"
 #include "app/shell/freedesktop/desktop_entry_text.h"
+#include "app/shell/freedesktop/program_gone_notice.h"
 
 namespace {
 
