@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/LocaleEnv.h"
+#include "platform/posix/LocaleEnv.h"
 
 namespace {
 

@@ -19,6 +19,16 @@ bool IsSymlink(const std::string& Path);
 // What a stat mode stands for, in words: "a file", "a folder", "a symbolic link", "a
 // FIFO", "a socket", "a block device", "a character device".
 std::string FileKindText(unsigned Mode);
+// What stands at Path itself, a link not followed (a link counts as Link, whatever it
+// points to); Unknown when it cannot be examined for another reason than its absence.
+enum class TEntryKind { None, Folder, Link, Other, Unknown };
+TEntryKind EntryKindOf(const std::string& Path);
+// Whether one path component of Name's length could be a file's name: at most NAME_MAX
+// (255) bytes on Linux, 255 UTF-16 characters on Windows. Characters are not judged.
+bool FileNameFits(const std::string& Name);
+// Makes the one folder Path (its parent must exist; mode 0777 less umask). True when it
+// was made or something already stands there: the caller examines what.
+bool MakeFolder(const std::string& Path);
 // 0x01 when the owner has no write permission, 0x10 for a folder, 0x02 for a name
 // starting with "."; -1 when the file cannot be examined.
 int32_t FileGetAttr(const std::string& Path);

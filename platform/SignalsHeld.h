@@ -2,7 +2,7 @@
 // Holds back every signal of the calling thread for a scope: for the few steps that must
 // not be cut between them by a handler that cleans up (a folder made and registered, a
 // temporary file named and renamed). The terminating signals reach such a handler only on
-// the main thread (app/exit_signals.h), so a scope there holds them for the process.
+// the main thread (EndOnTerminatingSignals), so a scope there holds them for the process.
 #include <pthread.h>
 #include <signal.h>
 
