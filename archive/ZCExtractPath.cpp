@@ -1,8 +1,5 @@
 #include "archive/ZCExtractPath.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "platform/FileServices.h"
@@ -25,9 +22,11 @@ std::vector<std::string> Components(const std::string& Path) {
 enum class TFolderState { Real, Missing, Refused };
 
 TFolderState Examine(const std::string& Path) {
-  struct stat St;
-  if (::lstat(Path.c_str(), &St) != 0) return errno == ENOENT ? TFolderState::Missing : TFolderState::Refused;
-  return S_ISDIR(St.st_mode) ? TFolderState::Real : TFolderState::Refused;  // a link is no folder here
+  switch (EntryKindOf(Path)) {
+    case TEntryKind::None: return TFolderState::Missing;
+    case TEntryKind::Folder: return TFolderState::Real;
+    default: return TFolderState::Refused;  // a link is no folder here
+  }
 }
 
 // Walks the folders of Relative below Root; Make creates the missing ones.
@@ -38,7 +37,7 @@ bool WalkFolders(const std::string& Root, const std::string& Relative, bool Make
     Path += Part;
     TFolderState State = Examine(Path);
     if (State == TFolderState::Missing && Make) {
-      if (::mkdir(Path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      if (!MakeFolder(Path)) return false;
       State = Examine(Path);
     }
     if (State != TFolderState::Real) return false;

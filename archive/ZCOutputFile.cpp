@@ -1,17 +1,14 @@
 #include "archive/ZCOutputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
 
 std::unique_ptr<TZCOutputFile> TZCOutputFile::Create(const std::string& Path) {
-  if (Path.empty()) return nullptr;
-  // O_EXCL with O_NOFOLLOW: a link planted at the path makes the creation fail instead of
-  // writing wherever it points.
-  TFd Fd(::open(Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  // A link planted at the path makes the creation fail instead of writing wherever it
+  // points.
+  TFd Fd = CreateNewFile(Path);
   if (!Fd.Valid()) return nullptr;
   return std::unique_ptr<TZCOutputFile>(new TZCOutputFile(std::move(Fd)));
 }
@@ -27,10 +24,9 @@ int64_t TZCOutputFile::Write(const void* Buffer, int64_t Count) {
 int64_t TZCOutputFile::Seek(int64_t Offset, TSeekOrigin Origin) {
   int Whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET : Origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
   if (!Fd_.Valid()) return -1;
-  off_t Result = ::lseek(Fd_.Get(), static_cast<off_t>(Offset), Whence);
-  return Result < 0 ? -1 : static_cast<int64_t>(Result);
+  return SeekFile(Fd_.Get(), Offset, Whence);
 }
 
 void TZCOutputFile::SetSize(int64_t NewSize) {
-  if (!Fd_.Valid() || ::ftruncate(Fd_.Get(), static_cast<off_t>(NewSize)) != 0) throw EWriteError();
+  if (!Fd_.Valid() || !TruncateFile(Fd_.Get(), NewSize)) throw EWriteError();
 }

@@ -1,6 +1,9 @@
 #pragma once
-// A file descriptor's owner, and the loops that move all of a buffer through one.
+// A file descriptor's owner, and the loops that move all of a buffer through one. On
+// Windows the descriptor is the file's HANDLE, held in an int (Windows keeps the upper
+// bits of a kernel handle empty for 32-bit programs, so HandleToLong loses nothing).
 #include <cstdint>
+#include <string>
 
 // Closes its descriptor when it goes; Close() says whether the close went well, which
 // matters where a file system reports a failed write only then (NFS, FUSE).
@@ -31,3 +34,15 @@ int64_t WriteAll(int Fd, const void* Buffer, int64_t Count);
 // The same at Offset, leaving the descriptor's own position where it was.
 int64_t PReadAll(int Fd, void* Buffer, int64_t Count, int64_t Offset);
 int64_t PWriteAll(int Fd, const void* Buffer, int64_t Count, int64_t Offset);
+
+// Creates Path as a new file (0666 less umask) open for reading and writing, never
+// through a link: invalid when anything (a link included) already stands at Path or the
+// file cannot be made. Windows: shared with no other opener, as the component asks.
+TFd CreateNewFile(const std::string& Path);
+// The file's length, -1 when it cannot be asked.
+int64_t FileSizeOf(int Fd);
+// Cuts or extends the file to Size bytes; false on failure.
+bool TruncateFile(int Fd, int64_t Size);
+// Moves the descriptor's position as lseek does (Whence SEEK_SET, SEEK_CUR or SEEK_END
+// of <cstdio>); the new position, or -1.
+int64_t SeekFile(int Fd, int64_t Offset, int Whence);

@@ -1,5 +1,7 @@
 #include "platform/FileDescriptor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,4 +75,24 @@ int64_t PWriteAll(int Fd, const void* Buffer, int64_t Count, int64_t Offset) {
   return TransferAll(Count, ENOSPC, [&](int64_t Done, size_t N) {
     return ::pwrite(Fd, P + Done, N, static_cast<off_t>(Offset + Done));
   });
+}
+
+TFd CreateNewFile(const std::string& Path) {
+  if (Path.empty()) return TFd();
+  // O_EXCL with O_NOFOLLOW: a link planted at the path makes the creation fail instead of
+  // writing wherever it points.
+  return TFd(::open(Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+}
+
+int64_t FileSizeOf(int Fd) {
+  struct stat St;
+  if (::fstat(Fd, &St) != 0) return -1;
+  return static_cast<int64_t>(St.st_size);
+}
+
+bool TruncateFile(int Fd, int64_t Size) { return Size >= 0 && ::ftruncate(Fd, static_cast<off_t>(Size)) == 0; }
+
+int64_t SeekFile(int Fd, int64_t Offset, int Whence) {
+  const off_t Result = ::lseek(Fd, static_cast<off_t>(Offset), Whence);
+  return Result < 0 ? -1 : static_cast<int64_t>(Result);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Environment.h"
-#include "platform/LocaleEnv.h"
+#include "platform/posix/LocaleEnv.h"
 
 namespace quillet_locale {
 
@@ -48,8 +48,4 @@ bool SameBytesIgnoreCase(const char* A, const char* B, int N) {
       return false;
   }
   return true;
-}
-
-bool SameAsciiIgnoreCase(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && SameBytesIgnoreCase(A.data(), B.data(), static_cast<int>(A.size()));
 }
