@@ -23,7 +23,7 @@ public:
 
 // The outputs as named as the file system would name them: a path ends at its first NUL
 // byte (the name a system call sees), and a name that no file could have (empty, or
-// longer than NAME_MAX) cannot be created.
+// longer than FileNameFits allows) cannot be created.
 class TZCMemorySink : public TZCItemSink {
 public:
   struct TOutput {

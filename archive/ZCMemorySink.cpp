@@ -1,7 +1,7 @@
-#include <climits>
 #include <cstring>
 
 #include "archive/ZCItemSink.h"
+#include "platform/FileServices.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ std::string SystemPath(const std::string& Path) { return Path.substr(0, std::str
 bool FileCouldHaveName(const std::string& Path) {
   const size_t Slash = Path.rfind('/');
   const size_t Name = Path.size() - (Slash == std::string::npos ? 0 : Slash + 1);
-  return Name > 0 && Name <= NAME_MAX;
+  return Name > 0 && FileNameFits(Path.substr(Path.size() - Name));
 }
 
 }  // namespace

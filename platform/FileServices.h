@@ -26,6 +26,9 @@ std::string FileKindText(unsigned Mode);
 // points to); Unknown when it cannot be examined for another reason than its absence.
 enum class TEntryKind { None, Folder, Link, Other, Unknown };
 TEntryKind EntryKindOf(const std::string& Path);
+// Whether one path component of Name's length could be a file's name: at most NAME_MAX
+// (255) bytes on Linux, 255 UTF-16 characters on Windows. Characters are not judged.
+bool FileNameFits(const std::string& Name);
 // Makes the one folder Path (its parent must exist; mode 0777 less umask). True when it
 // was made or something already stands there: the caller examines what.
 bool MakeFolder(const std::string& Path);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <filesystem>
 #include <functional>
 #include <locale>
 #include <memory>
@@ -234,6 +235,7 @@ TEST(ComponentOpen, ExistingArchiveOpensReadWriteAndStaysUnchanged) {
   std::string Before = ReadWholeFile(Path);
   struct stat St0;
   ASSERT_EQ(stat(Path.c_str(), &St0), 0);
+  const auto Written = std::filesystem::last_write_time(Path);
 
   TZipCask C(nullptr);
   C.FileName = Path;
@@ -250,8 +252,7 @@ TEST(ComponentOpen, ExistingArchiveOpensReadWriteAndStaysUnchanged) {
   ASSERT_EQ(stat(Path.c_str(), &St1), 0);
   EXPECT_EQ(ReadWholeFile(Path), Before);
   EXPECT_EQ(St1.st_size, St0.st_size);
-  EXPECT_EQ(St1.st_mtim.tv_sec, St0.st_mtim.tv_sec);
-  EXPECT_EQ(St1.st_mtim.tv_nsec, St0.st_mtim.tv_nsec);
+  EXPECT_EQ(std::filesystem::last_write_time(Path), Written);
 }
 
 // Opens the archive as a user without write access to it; the answer is 0 when it came

@@ -3,7 +3,6 @@
 // and deflated, comments, data descriptors, Zip64 fields and end records) must extract
 // with "*" and CreateDirs on to exactly the files and bytes that zipfile reads back.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <map>
 #include <set>
@@ -39,12 +38,12 @@ void Walk(const std::string& Dir, const std::string& Prefix, std::map<std::strin
   for (const TFolderEntry& E : Entries) {
     if (E.Name == "." || E.Name == "..") continue;
     const std::string Path = Dir + "/" + E.Name, Rel = Prefix + E.Name;
-    struct stat St;
-    ASSERT_EQ(::lstat(Path.c_str(), &St), 0) << Path;
-    if (S_ISDIR(St.st_mode)) {
+    const TEntryKind Kind = EntryKindOf(Path);
+    ASSERT_NE(Kind, TEntryKind::None) << Path;
+    if (Kind == TEntryKind::Folder) {
       Folders.insert(Rel);
       Walk(Path, Rel + "/", Files, Folders, Strange);
-    } else if (S_ISREG(St.st_mode)) {
+    } else if (Kind == TEntryKind::Other && FileExists(Path)) {
       Files[Rel] = ReadWholeFile(Path);
     } else {
       Strange.push_back(Rel);
@@ -56,7 +55,9 @@ class DifferentialTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     InitCaseTables();
-    ASSERT_TRUE(ToolsPresent({"python3"}));
+#ifndef _WIN32
+    ASSERT_TRUE(ToolsPresent({"python3"}));  // the build made the set with it; under Wine it is only read
+#endif
     const std::string Manifest = Archive("manifest.json");
     ASSERT_TRUE(FileExists(Manifest)) << Manifest << " is missing: the differential_archives target makes it";
     Manifest_ = new TJson(ParseJson(ReadWholeFile(Manifest)));

@@ -15,6 +15,7 @@
 #include "platform/FileServices.h"
 #include "support/CaskProbe.h"
 #include "support/ScriptedPrompts.h"
+#include "support/LinuxOnly.h"
 #include "support/Tools.h"
 
 namespace {
@@ -211,6 +212,8 @@ TEST_F(ExtractTest, MissingDestinationWithoutFoldersRaises19) {
 
 // ---------------------------------------------------------------- planted links
 
+#ifndef _WIN32  // symbolic links: Wine has none to plant
+
 TEST_F(ExtractTest, LinkedFolderUnderTheDestinationIsRefused) {
   std::string Outside = Dir.MakeDir("outside");
   ASSERT_EQ(::symlink(Outside.c_str(), (Out + "/META-INF").c_str()), 0);
@@ -264,6 +267,7 @@ TEST_F(ExtractTest, FolderSwappedForALinkAfterItWasMadeIsRefused) {
   EXPECT_EQ(ExtractError(B), 19);
   EXPECT_EQ(Dir.Read("outside/x.txt"), "keep");
 }
+#endif
 
 // ---------------------------------------------------------------- existing files
 
@@ -455,6 +459,7 @@ TEST_F(ExtractTest, DateAndAttributesOfTheWrittenFile) {
 // ---------------------------------------------------------------- real JARs
 
 TEST_F(ExtractTest, ManifestOfRealJarsTheWayTheProgramAsks) {
+  LINUX_ONLY("runs jar, zip, unzip");
   ASSERT_TRUE(ToolsPresent({"jar", "zip", "unzip"}));
   Dir.Write("src/m.txt", "MIDlet-Name: Demo\nMIDlet-Version: 1.0\n");
   Dir.Write("src/classes/demo/Main.class", NoiseBytes(5000));

@@ -302,6 +302,7 @@ TEST_F(TurkishTest, SpaceAgainstTheEnd) {
   EXPECT_FALSE(MatchesMask("A B", "A?"));
 }
 
+#ifndef _WIN32  // Windows' user locale is the system's, not the environment's
 TEST(CaseTablesTest, RebuiltTablesFollowTheLocale) {
   {
     ScopedLocale Turkish("tr_TR.UTF-8");
@@ -320,5 +321,6 @@ TEST(CaseTablesTest, RebuiltTablesFollowTheLocale) {
     EXPECT_FALSE(SameCharNoCase('i', 'I'));
   }
 }
+#endif
 
 }  // namespace

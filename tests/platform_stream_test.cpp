@@ -182,6 +182,7 @@ TEST(Stream, CreateUsesUmask) {
   EXPECT_EQ(St.st_mode & 0777, 0644u);
 }
 
+#ifndef _WIN32  // Windows: see win32/platform_win32_test.cpp (handles are not inherited)
 TEST(Stream, OpenedFileDoesNotLeakIntoChildren) {
   TTempDir T;
   std::string P = T.Write("x", "x");
@@ -189,6 +190,7 @@ TEST(Stream, OpenedFileDoesNotLeakIntoChildren) {
   EXPECT_NE(::fcntl(F.Handle(), F_GETFD) & FD_CLOEXEC, 0);
   EXPECT_EQ(F.FileName(), P);
 }
+#endif
 
 TEST(Stream, SeekRules) {
   TTempDir T;

@@ -63,6 +63,8 @@ TEntryKind EntryKindOf(const std::string& Path) {
   return S_ISLNK(St.st_mode) ? TEntryKind::Link : TEntryKind::Other;
 }
 
+bool FileNameFits(const std::string& Name) { return Name.size() <= NAME_MAX; }
+
 bool MakeFolder(const std::string& Path) { return ::mkdir(Path.c_str(), 0777) == 0 || errno == EEXIST; }
 
 int32_t FileGetAttr(const std::string& Path) {
