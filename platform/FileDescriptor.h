@@ -37,7 +37,8 @@ int64_t PWriteAll(int Fd, const void* Buffer, int64_t Count, int64_t Offset);
 
 // Creates Path as a new file (0666 less umask) open for reading and writing, never
 // through a link: invalid when anything (a link included) already stands at Path or the
-// file cannot be made. Windows: shared with no other opener, as the component asks.
+// file cannot be made. Windows: shared with no other opener, as the component asks, and
+// never a stream ("name:stream" would write into the file "name").
 TFd CreateNewFile(const std::string& Path);
 // The file's length, -1 when it cannot be asked.
 int64_t FileSizeOf(int Fd);

@@ -40,22 +40,39 @@ run_tests() {
     x86_64) loader=/usr/lib/wine/wine64 winearch=win64 ;;
     i686) loader=/usr/lib/wine/wine winearch=win32 ;;
   esac
-  export WINEPREFIX=$root/$dir/wineprefix WINEARCH=$winearch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=$root/$dir/wineprefix TMPDIR=$root/$dir/winetmp WINEARCH=$winearch WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml="
   # The Windows programs see the C locale's code pages (437, 1252); tests that want
   # another locale set LC_ALL for their own runs.
   export LC_ALL=C.UTF-8
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
+  rm -rf "$WINEPREFIX" "$TMPDIR"
+  mkdir -p "$WINEPREFIX" "$TMPDIR"
   "$wineserver" -p </dev/null >/dev/null 2>&1
-  local status=0
+  local status=0 done=$TMPDIR/tests-done watchdog
   "$loader" wineboot -i </dev/null >/dev/null 2>&1 || status=$?
-  if [ "$status" -eq 0 ]; then
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600) || status=$?
-  else
+  if [ "$status" -ne 0 ]; then
     echo "build-windows.sh: wineboot failed for $arch ($status)" >&2
+    "$wineserver" -k >/dev/null 2>&1 || true
+    return "$status"
   fi
+  # A server ended from outside (another Wine user's kill) is started again at once, with
+  # its services, off ctest's pipes, before a test starts one in them. A test that still
+  # did is cut off by ctest's time limit (no test takes a minute under Wine).
+  (
+    while :; do
+      "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+      [ -e "$done" ] && exit 0
+      echo "build-windows.sh: the Wine server was ended from outside; starting it again" >&2
+      "$wineserver" -p </dev/null >/dev/null 2>&1 || sleep 1
+      "$loader" wineboot </dev/null >/dev/null 2>&1 || true
+    done
+  ) &
+  watchdog=$!
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300) || status=$?
+  touch "$done"
   "$wineserver" -k >/dev/null 2>&1 || true
-  unset WINEPREFIX WINEARCH
+  wait "$watchdog" || true
+  unset WINEPREFIX WINEARCH TMPDIR
   return "$status"
 }
 

@@ -1,7 +1,6 @@
 // The archive component: defaults, options, setters, and the open/close lifecycle.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,20 +17,15 @@
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
+#include "support/OpenHandles.h"
+#include "support/SystemText.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 #include "support/ZipBuilder.h"
 
 namespace {
 
-int OpenDescriptors() {
-  int N = 0;
-  if (DIR* D = opendir("/proc/self/fd")) {
-    while (readdir(D)) ++N;
-    closedir(D);
-  }
-  return N;
-}
+int OpenDescriptors() { return OpenHandleCount(); }
 
 std::string TwoItemArchive(const TTempDir& Dir, const std::string& Name) {
   ZipBuilder B;
@@ -411,7 +405,7 @@ TEST(ComponentOpen, PlatformErrorsPassThrough) {
     C.OpenArchiveFile();
     FAIL();
   } catch (const EFCreateError& E) {
-    EXPECT_EQ(E.Message, "Cannot create file \"" + C.FileName + "\". No such file or directory");
+    EXPECT_EQ(E.Message, "Cannot create file \"" + C.FileName + "\". " + NoSuchFolderText());
   }
   ExpectClosed(C);
 

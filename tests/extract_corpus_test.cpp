@@ -169,7 +169,7 @@ protected:
 std::vector<std::string> Listing(const std::string& Root) {
   std::vector<std::string> Out;
   for (auto It = fs::recursive_directory_iterator(Root); It != fs::recursive_directory_iterator(); ++It)
-    Out.push_back(fs::relative(It->path(), Root).string());
+    Out.push_back(fs::relative(It->path(), Root).generic_string());
   std::sort(Out.begin(), Out.end());
   return Out;
 }

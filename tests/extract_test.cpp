@@ -28,7 +28,7 @@ const char* const MANIFEST = "Manifest-Version: 1.0\r\nMIDlet-Name: Test\r\n";
 std::vector<std::string> Tree(const std::string& Root) {
   std::vector<std::string> Out;
   for (auto It = fs::recursive_directory_iterator(Root); It != fs::recursive_directory_iterator(); ++It) {
-    std::string Rel = fs::relative(It->path(), Root).string();
+    std::string Rel = fs::relative(It->path(), Root).generic_string();
     if (It->is_symlink())
       Rel += "@";
     else if (It->is_directory())
@@ -93,7 +93,9 @@ TEST_F(ExtractTest, OutputNamesWithAndWithoutFolders) {
       {"..\\..\\w.txt", true, {"w.txt"}},  // stored backslashes are folder delimiters
       {"../x.txt", false, {"x.txt"}},
       {"dir\\file.txt", false, {"file.txt"}},
+#ifndef _WIN32  // Windows: a stream of the file "a", refused (win32/platform_win32_test.cpp)
       {"a:b.txt", false, {"a:b.txt"}},  // ":" is an ordinary character here
+#endif
   };
   for (const PathCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Name) + (C.CreateDirs ? " (folders)" : " (bare)"));

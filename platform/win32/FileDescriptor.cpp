@@ -64,6 +64,15 @@ private:
   BOOL Kept_;
 };
 
+// "name:stream" names a stream of the file "name", not a file: a creation there would
+// write into a file that is already there. Only a drive's colon belongs to a path.
+bool NamesAStream(const std::string& Path) {
+  size_t Start = 0;
+  if (Path.rfind("\\\\?\\", 0) == 0 || Path.rfind("\\\\.\\", 0) == 0) Start = 4;
+  if (Path.size() >= Start + 2 && Path[Start + 1] == ':') Start += 2;
+  return Path.find(':', Start) != std::string::npos;
+}
+
 }  // namespace
 
 TFd& TFd::operator=(TFd&& Other) noexcept {
@@ -120,7 +129,7 @@ int64_t PWriteAll(int Fd, const void* Buffer, int64_t Count, int64_t Offset) {
 }
 
 TFd CreateNewFile(const std::string& Path) {
-  if (Path.empty()) return TFd();
+  if (Path.empty() || NamesAStream(Path)) return TFd();
   // CREATE_NEW fails on any name already there, a symbolic link or junction included.
   const HANDLE H = ::CreateFileW(WidePath(Path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
