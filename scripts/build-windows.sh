@@ -55,14 +55,14 @@ run_tests() {
     "$wineserver" -k >/dev/null 2>&1 || true
     return "$status"
   fi
-  # A server ended from outside (another Wine user's kill) is started again at once, with
-  # its services, off ctest's pipes, before a test starts one in them. A test that still
-  # did is cut off by ctest's time limit (no test takes a minute under Wine).
+  # A server that ends meanwhile (it crashed, or someone ended it) is started again at
+  # once, with its services, off ctest's pipes, before a test starts one in them. A test
+  # that still did is cut off by ctest's time limit (none takes a minute under Wine).
   (
     while :; do
       "$wineserver" -w </dev/null >/dev/null 2>&1 || true
       [ -e "$done" ] && exit 0
-      echo "build-windows.sh: the Wine server was ended from outside; starting it again" >&2
+      echo "build-windows.sh: the Wine server ended during the tests; starting it again" >&2
       "$wineserver" -p </dev/null >/dev/null 2>&1 || sleep 1
       "$loader" wineboot </dev/null >/dev/null 2>&1 || true
     done
@@ -76,6 +76,7 @@ run_tests() {
   return "$status"
 }
 
+failed=()
 for arch in "${arches[@]}"; do
   case $arch in x86_64 | i686) ;; *) echo "build-windows.sh: no architecture $arch (x86_64, i686)" >&2; exit 2 ;; esac
   dir=build-windows/$arch
@@ -86,6 +87,10 @@ for arch in "${arches[@]}"; do
     echo "build-windows.sh: no wine32 (the i386 architecture could not be added): the i686 tests do not run" >&2
     continue
   fi
-  run_tests "$arch" "$dir"
+  run_tests "$arch" "$dir" || failed+=("$arch")
   echo "windows $arch: $((SECONDS - start)) s"
 done
+if ((${#failed[@]})); then
+  echo "build-windows.sh: Windows tests failed for ${failed[*]}" >&2
+  exit 1
+fi

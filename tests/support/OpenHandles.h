@@ -1,5 +1,5 @@
 #pragma once
 // How many files the process holds open: its descriptors on Linux (/proc/self/fd), its
-// handles on Windows (GetProcessHandleCount). Only differences between two counts mean
+// handles of disk files and folders on Windows. Only differences between two counts mean
 // anything.
 int OpenHandleCount();
