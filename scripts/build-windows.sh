@@ -19,8 +19,8 @@ start=$SECONDS
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-scripts/install-packages.sh cmake make python3 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-  libz-mingw-w64-dev googletest wine wine64
+scripts/install-packages.sh cmake make python3 openjdk-17-jdk-headless g++-mingw-w64-x86-64-posix \
+  g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest wine wine64
 # wine32 lives in the i386 architecture, which must be added to dpkg first.
 wine32=yes
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
