@@ -6,8 +6,10 @@
 
 #include "app/error_report.h"
 #include "app/interface_texts.h"
+#include "app/visible_text.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
+#include "platform/Prompts.h"
 
 std::string FirstArgument(int Argc, const char* const* Argv) {
   for (int I = 1; I < Argc; ++I)
@@ -26,7 +28,7 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
     // A FIFO, device or folder at the path is there, just not a JAR to read.
     struct stat St;
     const bool There = ::stat(JarPath.c_str(), &St) == 0;
-    std::fprintf(stderr, "quillet: %s: %s\n", JarPath.c_str(), There ? "not a regular file" : "no such file");
+    std::fprintf(stderr, "quillet: %s: %s\n", VisibleText(JarPath).c_str(), There ? "not a regular file" : "no such file");
     return kExitNoSuchFile;
   }
   TZipCask ZipCask1(nullptr);
@@ -38,11 +40,13 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
     Options.Reason = &Reason;
     TJadResult Result = MakeJad(ZipCask1, Memo1, JarPath, true, Status, Options);
     // ErrorText says only that it failed: the system's reason follows on a line of its own.
-    if (Result == TJadResult::jrCopyFailed && !Reason.empty()) std::fprintf(stderr, "%s\n", Reason.c_str());
+    // Here and in the error report, paths and item names come from the JAR and the file
+    // system, and on a terminal an escape in them would act.
+    if (Result == TJadResult::jrCopyFailed && !Reason.empty()) std::fprintf(stderr, "%s\n", VisibleText(Reason).c_str());
     Wait(100);
     return ExitStatusFor(Result);
   } catch (const std::exception& Error) {
-    ShowErrorReport(Error);
+    Prompts().ShowError(VisibleText(ErrorReportText(Error)));
     return kExitReported;
   }
 }

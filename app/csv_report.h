@@ -1,13 +1,17 @@
 #pragma once
 // The folder mode's catalogue: RFC 4180 rows (CR LF, fields quoted when they need it),
 // written to a temporary file beside the target and renamed onto it only when complete.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// One field: as it is, or in double quotes (inner quotes doubled) when it holds a comma,
-// a quote, CR or LF. Bytes pass unchanged, UTF-8 or not.
+#include "platform/FileDescriptor.h"
+
+// One field. A spreadsheet takes a cell starting with = + - @ TAB or CR for a formula, so
+// such a cell gets a leading "'"; control bytes (below 0x20, and 0x7F) are written as
+// \xNN, so no CR or escape reaches a printer or a terminal. Every other byte passes as
+// it is, UTF-8 or not; the field is put in double quotes (inner quotes doubled) when it
+// holds a comma or a quote.
 std::string CsvField(std::string_view Text);
 // The fields joined by commas, ended by CR LF.
 std::string CsvRow(const std::vector<std::string>& Fields);
@@ -21,11 +25,16 @@ public:
   TReportFile& operator=(const TReportFile&) = delete;
 
   void Write(std::string_view Bytes);
-  // Flushes, then renames the file onto the target; raises Exception when it cannot.
+  // Writes what is left, syncs, then renames the file onto the target; raises Exception
+  // (with the reason of the first call that failed) when it cannot.
   void Commit();
 
 private:
+  void Flush();
+
   std::string Target_, Temp_;
-  std::FILE* File_ = nullptr;
-  bool Failed_ = false;
+  TFd File_;
+  std::string Pending_;
+  int Error_ = 0;  // the errno of the first failed write, kept: later calls change errno
+  bool Ended_ = false;  // committed or given up: no temporary file is left to remove
 };

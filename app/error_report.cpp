@@ -9,7 +9,9 @@ std::string ErrorReportText(const std::string& Message) {
   return Message;
 }
 
-void ShowErrorReport(const std::exception& Error) {
+std::string ErrorReportText(const std::exception& Error) {
   const auto* Own = dynamic_cast<const Exception*>(&Error);
-  Prompts().ShowError(ErrorReportText(Own ? Own->Message : std::string(Error.what())));
+  return ErrorReportText(Own ? Own->Message : std::string(Error.what()));
 }
+
+void ShowErrorReport(const std::exception& Error) { Prompts().ShowError(ErrorReportText(Error)); }

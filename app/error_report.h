@@ -6,6 +6,8 @@
 // The message, with a full stop appended when it is not empty and its last character
 // sorts after "." (unsigned byte order).
 std::string ErrorReportText(const std::string& Message);
+// The report's text of an error: its message as above.
+std::string ErrorReportText(const std::exception& Error);
 // Shows the report of an error through the installed prompt face.
 void ShowErrorReport(const std::exception& Error);
 

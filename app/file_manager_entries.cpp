@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "app/desktop_entry_text.h"
+#include "app/program_gone_notice.h"
 
 namespace {
 
@@ -56,22 +57,20 @@ std::string KdeServiceMenuText(const std::string& Extension, const std::string& 
          KeyLine("MimeType", MimeTypesOf(Extension)) + KeyLine("TryExec", EscapeDesktopString(Program)) +
          KeyLine("Actions", "quilletVerb;") + "\n[Desktop Action quilletVerb]\n" +
          KeyLine("Name", EscapeDesktopString(Verb)) + KeyLine("Icon", kIconName) +
-         KeyLine("Exec", EscapeDesktopString(PerFileCommand(Program)));
+         KeyLine("Exec", EscapeDesktopString(PerFileCommand(Verb, Program)));
 }
 
-std::string NautilusScriptText(const std::string& Extension, const std::string& Program) {
+std::string NautilusScriptText(const std::string& Extension, const std::string& Verb, const std::string& Program) {
+  const std::string Message = ProgramGoneMessage(Verb, Program);
   // Nautilus runs the script in the folder shown, with the chosen files as arguments.
   return "#!/bin/sh\n"
          "# Quillet's entry for ." + Extension + " files: makes the JAD of each one chosen.\n"
          "# Written by Quillet's Enable command; its Disable command removes it.\n"
          "program=" + ShellQuote(Program) + "\n"
          "if [ ! -x \"$program\" ]; then\n"
-         "\tmessage=\"Quillet is no longer at $program: enable the entry again from where it is now.\"\n"
-         "\tif command -v zenity >/dev/null 2>&1; then\n"
-         "\t\tzenity --error --no-markup --text=\"$message\" >/dev/null 2>&1\n"
-         "\telif command -v notify-send >/dev/null 2>&1; then\n"
-         "\t\tnotify-send -- Quillet \"$message\" >/dev/null 2>&1\n"
-         "\tfi\n"
+         "\tmessage=" + ShellQuote(Message) + "\n"
+         "\tnotice=" + ShellQuote(GVariantStringLiteral(Message)) + "\n"
+         "\t" + ShowMessageShellCommand("\"$message\"", "\"$notice\"") + "\n"
          "\tprintf '%s\\n' \"$message\" >&2\n"
          "\texit 1\n"
          "fi\n"
@@ -88,10 +87,13 @@ std::string NautilusScriptText(const std::string& Extension, const std::string& 
 }
 
 // In double quotes throughout, so the Desktop Entry Exec rules read it as GLib and the
-// shell do.
-std::string PerFileCommand(const std::string& Program) {
-  return "sh -c " + QuoteExecArgument("for f do \"$0\" \"$f\" || s=1; done; exit ${s:-0}") + " " +
-         QuoteExecArgument(Program) + " %F";
+// shell do. The message goes as arguments of its own: the script stays one fixed text.
+std::string PerFileCommand(const std::string& Verb, const std::string& Program) {
+  const std::string Message = ProgramGoneMessage(Verb, Program);
+  const std::string Script = "[ -x \"$0\" ] || { " + ShowMessageShellCommand("\"$1\"", "\"$2\"") +
+                             "; exit 1; }; shift 2; for f do \"$0\" \"$f\" || s=1; done; exit ${s:-0}";
+  return "sh -c " + QuoteExecArgument(Script) + " " + QuoteExecArgument(Program) + " " + QuoteExecArgument(Message) +
+         " " + QuoteExecArgument(GVariantStringLiteral(Message)) + " %F";
 }
 
 std::string NemoActionText(const std::string& Extension, const std::string& Verb, const std::string& Program) {
@@ -101,7 +103,7 @@ std::string NemoActionText(const std::string& Extension, const std::string& Verb
   // is gone.
   return "[Nemo Action]\n" + KeyLine("Name", EscapeDesktopString(Name)) +
          KeyLine("Comment", EscapeDesktopString(Name)) + KeyLine("Icon-Name", kIconName) +
-         KeyLine("Exec", EscapeDesktopString(PerFileCommand(Program))) + KeyLine("Selection", "notnone") +
+         KeyLine("Exec", EscapeDesktopString(PerFileCommand(Verb, Program))) + KeyLine("Selection", "notnone") +
          KeyLine("Extensions", EscapeDesktopListItem(Extension) + ";") +
          KeyLine("Dependencies", EscapeDesktopListItem(Program) + ";");
 }

@@ -1,7 +1,6 @@
 #include "app/folder_batch.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "app/interface_texts.h"
 #include "platform/FileServices.h"
@@ -53,12 +52,6 @@ private:
 };
 
 }  // namespace
-
-bool IsJarName(const std::string& Path) {
-  if (Path.size() < 3) return false;
-  const std::string_view Tail(Path.data() + Path.size() - 3, 3);
-  return Tail == "jar" || Tail == "JAR";
-}
 
 void CollectJars(const std::string& Folder, bool Recurse, TJarList& List, const TJarFound& Found) {
   TScan(Recurse, List, Found).Folder(Folder);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/jad_maker.h"
+#include "app/jar_name.h"
 
 // JarList: full paths of the JARs found, in the order the scan met them (not sorted).
 using TJarList = std::vector<std::string>;
@@ -22,9 +23,6 @@ using TJarFound = std::function<bool(size_t Count)>;
 // is taken as that file, and a link that leads nowhere is left out. A folder that
 // cannot be read adds nothing.
 void CollectJars(const std::string& Folder, bool Recurse, TJarList& List, const TJarFound& Found = {});
-
-// True when the last three characters of Path are exactly "jar" or "JAR".
-bool IsJarName(const std::string& Path);
 
 // What a run needs from the page it runs on. Empty members are skipped, except MakeJad.
 struct TBatchHooks {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -15,14 +16,20 @@
 #include <vector>
 
 #include "app/csv_report.h"
+#include "app/folder_mode/dat_file.h"
+#include "app/folder_mode/folder_check.h"
+#include "app/folder_mode/run_tally.h"
 #include "app/folder_options.h"
 #include "app/folder_run.h"
 #include "app/folder_walk.h"
 #include "app/interface_texts.h"
+#include "app/jad_files.h"
 #include "app/progress_line.h"
+#include "app/report_target.h"
 #include "app/scratch_folder.h"
 #include "app/scratch_sweep.h"
 #include "app/visible_text.h"
+#include "app/worker_limit.h"
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"
 
@@ -44,40 +51,41 @@ public:
   bool AskPassword(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
-// SIGINT and SIGTERM are held for every thread (blocked before any starts) and taken
-// here, between the JARs: the JADs under way are finished, the scratch folders go.
-// SIGUSR1 is the workers' word that they are done, so the wait ends at once.
+// The terminating signals (SIGINT, SIGTERM, SIGHUP for a closed terminal, SIGQUIT) are
+// held for every thread (blocked before any starts) and taken here, between the JARs: the
+// JADs under way are finished, the scratch folders and the report go. SIGUSR1 is the
+// workers' word that they are done, so the wait ends at once.
 class TSignals {
 public:
   TSignals() {
     sigemptyset(&Set_);
-    sigaddset(&Set_, SIGINT);
-    sigaddset(&Set_, SIGTERM);
-    sigaddset(&Set_, SIGUSR1);
+    for (int S : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) sigaddset(&Set_, S);
     pthread_sigmask(SIG_BLOCK, &Set_, &Old_);
   }
   ~TSignals() {
+    // A second Ctrl-C, or the workers' last word, must not act once the mask is back.
     const timespec Zero{0, 0};
-    while (sigtimedwait(&Set_, nullptr, &Zero) == SIGUSR1) {
+    while (sigtimedwait(&Set_, nullptr, &Zero) > 0) {
     }
     pthread_sigmask(SIG_SETMASK, &Old_, nullptr);
   }
-  // Waits up to Milliseconds for a signal (or the workers' word); true once an
-  // interrupting one came.
+  // Waits up to Milliseconds for a signal (or the workers' word), before and after an
+  // interrupting one came; true once one has.
   bool Wait(long Milliseconds) {
-    if (Caught_) return true;
     const timespec T{Milliseconds / 1000, (Milliseconds % 1000) * 1000000L};
     const int Got = sigtimedwait(&Set_, nullptr, &T);
-    if (Got == SIGINT || Got == SIGTERM) Caught_ = true;
-    return Caught_;
+    if (Got > 0 && Got != SIGUSR1 && !Caught_) Caught_ = Got;
+    return Caught_ != 0;
   }
   // Tells the waiting thread that the workers are done (from any thread).
   static void Wake(pthread_t Waiter) { pthread_kill(Waiter, SIGUSR1); }
-  bool Caught() const { return Caught_; }
+  bool Caught() const { return Caught_ != 0; }
+  // 128 + the first signal; SIGTERM, an interruption as Ctrl-C is, keeps Ctrl-C's 130.
+  int ExitStatus() const { return Caught_ == SIGTERM ? kExitInterrupted : 128 + Caught_; }
 
 private:
   sigset_t Set_, Old_;
-  bool Caught_ = false;
+  int Caught_ = 0;
 };
 
 // The one progress line, on a terminal only, at most ten times a second.
@@ -131,25 +139,36 @@ void RaiseFileLimit() {
 }
 
 int RunFolder(const TFolderOptions& Options) {
+  TSignals Signals;  // before any thread starts, and before the report's file is made
+  // A closed standard error must not end the run half-way, with its scratch folders.
+  ::signal(SIGPIPE, SIG_IGN);
   SetRussianTexts();  // the single-JAR mode's texts
   struct stat St;
   if (::stat(Options.Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
     std::fprintf(stderr, "quillet: %s: no such folder\n", VisibleText(Options.Folder).c_str());
     return kExitUsage;
   }
+  for (const auto& [Target, Kind] : {std::pair{Options.Report, "report"}, std::pair{Options.Dat, "datafile"}}) {
+    const std::string Problem = Target.empty() ? "" : ReportKindProblem(Target, Kind);
+    if (!Problem.empty()) {
+      std::fprintf(stderr, "quillet: %s\n", Problem.c_str());
+      return kExitUsage;
+    }
+  }
   std::unique_ptr<TReportFile> Report;
+  std::unique_ptr<TDatFile> Dat;
   try {
     if (!Options.Report.empty()) Report = std::make_unique<TReportFile>(Options.Report);
+    if (!Options.Dat.empty()) Dat = std::make_unique<TDatFile>(Options.Dat, Options.Folder);
   } catch (const Exception& Error) {
     std::fprintf(stderr, "quillet: %s\n", Error.Message.c_str());
     return kExitUsage;
   }
-  if (Report) Report->Write(FolderReportHeader());
+  if (Report) Report->Write(FolderReportHeader(Options.Hash));
+  const TFolderAction Action =
+      Options.Check ? TFolderAction::faCheck : Options.Update ? TFolderAction::faUpdate : TFolderAction::faMake;
 
   RemoveStaleScratchFolders(ScratchRoots());  // what runs killed before their end left
-  TSignals Signals;  // before any thread starts
-  // A closed standard error must not end the run half-way, with its scratch folders.
-  ::signal(SIGPIPE, SIG_IGN);
   RaiseFileLimit();
   TSilentPrompts Silent;
   TInstalledPrompts Installed(Silent);
@@ -161,6 +180,7 @@ int RunFolder(const TFolderOptions& Options) {
 
   // The listing.
   std::vector<TFoundJar> Jars;
+  std::vector<std::string> Folders;  // --check looks in them for JADs without a JAR
   std::string Folder = Root, Error;
   size_t Polled = 0;
   const auto Tick = [&] {
@@ -176,35 +196,53 @@ int RunFolder(const TFolderOptions& Options) {
       },
       [&](const std::string& Entered) {
         Folder = Entered;
+        if (Action == TFolderAction::faCheck) Folders.push_back(Entered);
         return Tick();
       },
+      // What killed runs left; a dry run changes nothing.
+      [&](int Dir, const std::string& Name) { return !Options.DryRun && RemoveOrphanJadTemporary(Dir, Name); },
       Error);
   if (!Listed && !Signals.Caught() && !Error.empty()) {
     Progress.Clear();
     std::fprintf(stderr, "quillet: %s: %s\n", VisibleText(Options.Folder).c_str(), Error.c_str());
     return kExitUsage;
   }
+  // Only the listing knows the run's JARs and JADs, none of which the report may replace.
+  if (!Signals.Caught()) {
+    std::string Problem = Report ? ReportClashProblem(Options.Report, Jars) : "";
+    if (Problem.empty() && Dat) Problem = ReportClashProblem(Options.Dat, Jars, "datafile");
+    if (!Problem.empty()) {
+      Progress.Clear();
+      std::fprintf(stderr, "quillet: %s\n", Problem.c_str());
+      return kExitUsage;
+    }
+  }
 
   // The run.
-  size_t Written = 0, Skipped = 0, Failed = 0;
-  std::vector<std::string> Failures;
+  TRunTally Tally(Action, Options.DryRun, Options.Hash);
   const auto Take = [&](TJarRow& Row) {
-    switch (Row.State) {
-      case TJarState::jsWritten:
-      case TJarState::jsWouldWrite: ++Written; break;
-      case TJarState::jsSkipped: ++Skipped; break;
-      case TJarState::jsFailed:
-        ++Failed;
-        Failures.push_back(std::move(Row.Failure));
-        break;
-    }
+    Tally.Take(Row);
     if (Report) Report->Write(Row.Report);
+    if (Dat) Dat->Add(Row);
   };
   if (!Signals.Caught()) {
     TRunSettings Settings;
     Settings.Replace = Options.Replace;
     Settings.DryRun = Options.DryRun;
     Settings.Jobs = Options.Jobs ? Options.Jobs : UsableCpus();
+    Settings.Action = Action;
+    Settings.FromManifest = Options.FromManifest;
+    Settings.Hash = Options.Hash;
+    const unsigned Busy = static_cast<unsigned>(std::min<size_t>(Settings.Jobs, std::max<size_t>(Jars.size(), 1)));
+    const unsigned Fit = WorkersThatFit(Busy);
+    if (Fit < Busy) {
+      if (Options.Jobs) {  // the default of one per CPU shrinks without a word
+        Progress.Clear();
+        std::fprintf(stderr, "quillet: --jobs %u is more than the limit of %lu open files allows; using %u worker%s\n",
+                     Options.Jobs, OpenFileLimit(), Fit, Fit == 1 ? "" : "s");
+      }
+      Settings.Jobs = Fit;
+    }
     try {
       TFolderRun Run(Jars, Settings);
       const Clock::time_point RunStart = Clock::now();
@@ -219,6 +257,8 @@ int RunFolder(const TFolderOptions& Options) {
       }
       Run.Join();
       Run.TakeRows(Take);
+      if (Action == TFolderAction::faCheck && !Signals.Caught())
+        for (TJarRow& Row : OrphanJadRows(Folders, Jars)) Take(Row);
     } catch (const Exception& E) {  // no scratch folder could be made
       Progress.Clear();
       std::fprintf(stderr, "quillet: %s\n", E.Message.c_str());
@@ -228,24 +268,27 @@ int RunFolder(const TFolderOptions& Options) {
   Progress.Clear();
 
   const bool Interrupted = Signals.Caught();
-  if (Report && !Interrupted) {
+  if (!Interrupted) {
     try {
-      Report->Commit();
+      if (Report) Report->Commit();
     } catch (const Exception& E) {
       std::fprintf(stderr, "quillet: %s\n", E.Message.c_str());
-      Failed += 1;
+      Tally.CountFailure();
+    }
+    try {
+      if (Dat) Dat->Commit();
+    } catch (const Exception& E) {
+      std::fprintf(stderr, "quillet: %s\n", E.Message.c_str());
+      Tally.CountFailure();
     }
   }
   Report.reset();  // an interrupted run leaves no report
+  Dat.reset();
 
-  if (!Options.Quiet) {
-    std::fprintf(stderr, "%zu JADs %s, %zu skipped (JAD exists), %zu failed in %.1f s%s\n", Written,
-                 Options.DryRun ? "would be written" : "written", Skipped, Failed, Since(Start),
-                 Interrupted ? " (interrupted)" : "");
-  }
-  for (const std::string& Line : Failures) std::fprintf(stderr, "%s\n", Line.c_str());
-  if (Interrupted) return kExitInterrupted;
-  return Failed ? kExitFailed : kExitOk;
+  if (!Options.Quiet) std::fprintf(stderr, "%s\n", Tally.Summary(Since(Start), Interrupted).c_str());
+  for (const std::string& Line : Tally.Lines()) std::fprintf(stderr, "%s\n", Line.c_str());
+  if (Interrupted) return Signals.ExitStatus();
+  return Tally.ExitStatus();
 }
 
 }  // namespace

@@ -10,18 +10,33 @@
 #include <thread>
 #include <vector>
 
+#include "app/folder_mode/jar_hashes.h"
 #include "app/folder_walk.h"
 #include "app/jad_step.h"
 
-// The report's header row, as one CSV line.
-std::string FolderReportHeader();
+// The report's header row, as one CSV line; with Hashes, the columns crc32, md5, sha1 and
+// duplicate_of follow the others.
+std::string FolderReportHeader(bool Hashes = false);
 
-enum class TJarState { jsWritten, jsWouldWrite, jsSkipped, jsFailed };
+enum class TJarState {
+  jsWritten, jsWouldWrite, jsSkipped, jsFailed,
+  jsUpdated, jsWouldUpdate, jsUpToDate,  // --update
+  jsOk, jsNotOk,                         // --check (the outcome column says which code)
+};
 
 struct TJarRow {
   TJarState State = TJarState::jsFailed;
-  std::string Report;   // the report's row (CSV, CR LF)
+  std::string Report;   // the report's row (CSV, CR LF); with hashes, without duplicate_of
   std::string Failure;  // jsFailed: "path: message"
+  std::vector<std::string> Problems;  // more lines for standard error ("path: code: what")
+  bool Damaged = false;               // the JAR's central directory had to be rebuilt
+  // What the hashes' catalogue needs: the report's path, the MIDlet's name, vendor and
+  // version from the manifest, and the hashes (Bytes < 0: none).
+  std::string Path, Name, Vendor, Version;
+  int64_t JarBytes = -1;  // as the step saw it
+  TJarHashes Hashes;
+  bool HashFailed = false;  // the JAR could not be read whole for its hashes
+  bool Refused = false;     // --update: the pair stays one that a phone refuses
 };
 
 // What the worker knows besides the outcome.
@@ -35,19 +50,33 @@ struct TStepContext {
 TJarRow MapOutcome(const TFoundJar& Jar, const TJadOutcome& Outcome, const TStepContext& Context);
 // The row of a JAR the walk could not hand to the step (TFoundJar::Problem).
 TJarRow ProblemRow(const TFoundJar& Jar);
+// The check's row of a JAD that no JAR of the run names (outcome "no-jar").
+TJarRow OrphanJadRow(const std::string& JadPath);
+// A row of the check or the update: the columns of Outcome (a JAD composed in memory),
+// with the mode's own outcome word and message.
+TJarRow ModeRow(const TFoundJar& Jar, const TJadOutcome& Outcome, TJarState State, const std::string& Word,
+                const std::string& Message);
 
 using TJadStepFunction = std::function<TJadOutcome(TZCBaseArchiver&, TScratchFolder&, const TJadRequest&)>;
+// A worker's step with its component and scratch folder, in the JAR's open folder (the
+// request's Folder and JarName are its), telling what the worker saw.
+using TStepRunner = std::function<TJadOutcome(TJadRequest, TStepContext&)>;
+
+enum class TFolderAction { faMake, faCheck, faUpdate };
 
 struct TRunSettings {
   bool Replace = false;
   bool DryRun = false;
   unsigned Jobs = 1;
+  TFolderAction Action = TFolderAction::faMake;
+  bool FromManifest = false;  // faUpdate
+  bool Hash = false;          // every JAR read whole for its hashes, after its step
 };
 
 class TFolderRun {
 public:
-  // Makes the workers' components and scratch folders (raises Exception when a scratch
-  // folder cannot be made); Step is MakeJadStep unless a test gives another.
+  // Makes the workers' components (their scratch folders only when a step asks for
+  // one); Step is MakeJadStep unless a test gives another.
   TFolderRun(const std::vector<TFoundJar>& Jars, const TRunSettings& Settings, TJadStepFunction Step = {});
   ~TFolderRun();  // joins the workers; the scratch folders go
   TFolderRun(const TFolderRun&) = delete;

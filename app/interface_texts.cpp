@@ -15,5 +15,5 @@ void SetRussianTexts() {
   DoneText = "Готово";
   ListingText = "Создание списка JAR";
   ErrorText = "Непредвиденная ошибка";
-  VerbName = "Создать JAD";
+  VerbName = kRussianVerbName;
 }

@@ -10,4 +10,7 @@ extern std::string ListingText;
 extern std::string ErrorText;
 extern std::string VerbName;
 
+// VerbName in the Russian interface; an entry of that name speaks Russian.
+inline constexpr char kRussianVerbName[] = "Создать JAD";
+
 void SetRussianTexts();

@@ -14,10 +14,16 @@ bool EndsWithCrLf(const std::string& Text) {
 }
 
 // A line goes after a final CR LF, or after a new one when the text has none.
-std::string AppendLine(const std::string& Text, const std::string& Line) {
-  if (EndsWithCrLf(Text)) return Text + Line + CrLf;
-  return Text + CrLf + Line;
+void AppendLine(std::string& Text, const std::string& Line) {
+  if (EndsWithCrLf(Text)) {
+    Text += Line;
+    Text += CrLf;
+  } else {
+    Text += CrLf;
+    Text += Line;
+  }
 }
+
 
 // Byte length of the name less its last Count characters.
 size_t CutLastCharacters(const std::string& Name, size_t Count) {
@@ -53,21 +59,51 @@ bool HasControlCharacter(const std::string& Text) {
   return false;
 }
 
-std::string LoadJadText(const std::string& Bytes) {
-  std::string Text;
-  Text.reserve(Bytes.size() + Bytes.size() / 16);
+std::string LoadJadText(std::string Bytes) {
+  if (const size_t Nul = Bytes.find('\0'); Nul != std::string::npos) Bytes.resize(Nul);
+  // Only a lone CR or LF changes the length; without one the bytes are the text already.
+  size_t Length = Bytes.size();
   for (size_t I = 0; I < Bytes.size(); ++I) {
-    char C = Bytes[I];
-    if (C == '\0') break;
-    if (C == '\r') {
-      if (I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
-      Text += CrLf;
-    } else if (C == '\n') {
-      Text += CrLf;
-    } else {
-      Text += C;
-    }
+    if (Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n')
+      ++I;
+    else if (Bytes[I] == '\r' || Bytes[I] == '\n')
+      ++Length;
   }
+  std::string Text;
+  if (Length == Bytes.size()) {
+    Text = std::move(Bytes);
+  } else if (Bytes.capacity() >= Length + kJadLinesRoom) {
+    // Grown in place from the end: the write position never falls behind the read one.
+    size_t Read = Bytes.size(), Write = Length;
+    Bytes.resize(Length);
+    while (Read > 0) {
+      const char C = Bytes[--Read];
+      if (C == '\n' || C == '\r') {
+        if (C == '\n' && Read > 0 && Bytes[Read - 1] == '\r') --Read;
+        Bytes[--Write] = '\n';
+        Bytes[--Write] = '\r';
+      } else {
+        Bytes[--Write] = C;
+      }
+    }
+    Text = std::move(Bytes);
+  } else {
+    Text.reserve(Length + kJadLinesRoom);
+    for (size_t I = 0; I < Bytes.size(); ++I) {
+      const char C = Bytes[I];
+      if (C == '\r') {
+        if (I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
+        Text += CrLf;
+      } else if (C == '\n') {
+        Text += CrLf;
+      } else {
+        Text += C;
+      }
+    }
+    std::string().swap(Bytes);
+  }
+  // A byte-order mark would become part of the first attribute's name on a phone.
+  if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0) Text.erase(0, 3);
   // A manifest copied as it is makes a JAD that phones misread: folded values cut at the
   // fold, size and URL lines after per-entry sections, or two of each.
   return JadMainSection(std::move(Text));
@@ -84,16 +120,22 @@ std::string JarSizeLine(int64_t JarSize) { return "MIDlet-Jar-Size: " + std::to_
 
 std::string JarUrlLine(const std::string& JarName) { return "MIDlet-Jar-URL: " + JarName; }
 
-std::string ComposeJad(const std::string& Text, int64_t JarSize, const std::string& JarName) {
+std::string ComposeJad(std::string Text, int64_t JarSize, const std::string& JarName) {
   const std::string Size = JarSizeLine(JarSize);
-  std::string Out;
-  if (BufferLineCount(Text) == 0) {
-    Out = Size;
+  const std::string Url = JarUrlLine(JarName);
+  Text.reserve(Text.size() + Size.size() + Url.size() + 3 * CrLf.size());
+  if (Text.empty()) {  // no lines
+    Text = Size;
   } else if (Text == CrLf || (Text.size() >= 4 && Text.compare(Text.size() - 4, 4, CrLf + CrLf) == 0)) {
     // The last line is empty: it takes the size line, and its CR LF stays.
-    Out = Text.substr(0, Text.size() - 2) + Size + CrLf;
+    Text.resize(Text.size() - 2);
+    Text += Size;
+    Text += CrLf;
   } else {
-    Out = AppendLine(Text, Size);
+    AppendLine(Text, Size);
   }
-  return AppendLine(Out, JarUrlLine(JarName));
+  AppendLine(Text, Url);
+  // Every descriptor line ends with a line break; a strict reader drops a last one without.
+  if (!EndsWithCrLf(Text)) Text += CrLf;
+  return Text;
 }

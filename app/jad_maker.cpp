@@ -9,18 +9,6 @@
 #include "platform/Exceptions.h"
 #include "platform/Prompts.h"
 
-void ConfigureZipCask(TZipCask& Cask) {
-  Cask.Name = "ZipCask1";
-  Cask.ExtractCorruptedFiles = false;
-  Cask.SetCompressionLevel(clFastest);
-  Cask.SetCompressionMode(1);
-  Cask.SetCurrentVersion("1.60 ");
-  Cask.Options().StorePath = spNoPath;
-  Cask.Options().CreateDirs = false;
-  Cask.Options().FlushBuffers = true;
-  Cask.SetInMemory(false);
-}
-
 TJadResult MakeJad(TZCBaseArchiver& Cask, std::string& Buffer, const std::string& Path, bool Replace,
                    std::string& Status, const TJadMakeOptions& Options) {
   TJadRequest Request;

@@ -5,17 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "app/zip_cask_settings.h"
+
 class TZCBaseArchiver;
-class TZipCask;
 
 enum class TJadResult {
   jrWritten,     // the JAD was written; status ""
   jrExists,      // the JAD was there and left alone; status "File exists "
   jrCopyFailed,  // no manifest, or the JAD could not be written: ErrorText was shown
 };
-
-// The window's design settings of its archive component (ZipCask1).
-void ConfigureZipCask(TZipCask& Cask);
 
 struct TJadMakeOptions {
   bool NameTheJar = false;        // the ErrorText box and errors carry the JAR's path in front

@@ -1,5 +1,6 @@
 #include "app/jad_step.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -8,13 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/jad_compose.h"
 #include "app/jad_files.h"
+#include "app/manifest_items.h"
 #include "app/scratch_folder.h"
 #include "app/visible_text.h"
+#include "archive/ZCDirectory.h"
 #include "archive/ZCExcept.h"
 #include "archive/ZCItemSink.h"
 #include "archive/ZipCask.h"
@@ -64,27 +68,32 @@ struct TSinkGuard {
 
 // The manifest among the extracted outputs as TScratchFolder::Find picks it: the exact
 // name first, else the same name in another mix of ASCII case, the lowest in byte order.
-TZCMemorySink::TOutput* FindInSink(TZCMemorySink& Sink, const std::string& Folder, const std::string& Name,
-                                   std::string& Path) {
+TZCMemorySink::TOutput* FindInSink(TZCMemorySink& Sink, const std::string& Folder, const std::string& Name) {
   const std::string Exact = Folder + "/" + Name;
   const auto& Outputs = Sink.Outputs();
-  if (const auto It = Outputs.find(Exact); It != Outputs.end()) {
-    Path = Exact;
-    return It->second.get();
-  }
+  if (const auto It = Outputs.find(Exact); It != Outputs.end()) return It->second.get();
   for (const auto& [Key, Output] : Outputs) {  // in byte order: the first match is the lowest
     if (Key.size() != Exact.size() || Key.compare(0, Folder.size() + 1, Exact, 0, Folder.size() + 1) != 0) continue;
     if (!SameAsciiIgnoreCase(std::string_view(Key).substr(Folder.size() + 1), Name)) continue;
-    Path = Key;
     return Output.get();
   }
   return nullptr;
 }
 
+// Where the step finds the JAR and its JAD: by path, or by name in an open folder.
+struct TPlace {
+  explicit TPlace(const TJadRequest& Request, const std::string& JadPath)
+      : Folder(Request.Folder >= 0 ? Request.Folder : AT_FDCWD),
+        Jar(Request.Folder >= 0 ? Request.JarName : Request.JarPath),
+        Jad(Request.Folder >= 0 ? JadPathFor(Request.JarName) : JadPath) {}
+  const int Folder;  // AT_FDCWD for paths
+  const std::string Jar, Jad;
+};
+
 // The JAR must be there and be a file (a link to one is fine): nothing else is opened.
-void CheckJar(const std::string& Path) {
+void CheckJar(const TPlace& Place, const std::string& Path) {
   struct stat St;
-  if (::stat(Path.c_str(), &St) != 0) {
+  if (::fstatat(Place.Folder, Place.Jar.c_str(), &St, 0) != 0) {
     const int Error = errno;
     throw EInOutError(InOutErrorText(Error), Error);
   }
@@ -92,25 +101,28 @@ void CheckJar(const std::string& Path) {
     throw Exception("Cannot make the JAD of " + Quoted(Path) + ": it is " + FileKindText(St.st_mode) + ", not a file");
 }
 
-// The declared sizes of the items the extraction will write; a manifest that no JAD can
-// hold is refused before anything is extracted.
-int64_t DeclaredManifestBytes(TZCBaseArchiver& Cask, const std::string& Path) {
-  int64_t Total = 0;
-  TZCArchiveItem Item;
-  for (bool Found = Cask.FindFirstItem("*.MF", Item, "", 63); Found; Found = Cask.FindNextItem(Item)) {
-    if (Item.UnpackedSize > kMaxManifestBytes)
-      throw Exception("Cannot make the JAD of " + Quoted(Path) + ": its manifest " +
-                      Quoted(Item.FolderPart + Item.NamePart) + " declares " + std::to_string(Item.UnpackedSize) +
-                      " bytes, more than a JAD may hold (16 MiB)");
-    Total += Item.UnpackedSize;
+// What the items the extraction will write declare together; more than a JAD can hold is
+// refused before anything is extracted, however the sizes add up.
+uint64_t DeclaredManifestBytes(const std::vector<TManifestItem>& Items, const std::string& Path) {
+  constexpr uint64_t Cap = kMaxManifestBytes;
+  uint64_t Total = 0;
+  for (const TManifestItem& Item : Items) {
+    if (Item.Declared > Cap)
+      throw Exception("Cannot make the JAD of " + Quoted(Path) + ": its manifest " + Quoted(Item.Name) +
+                      " declares " + std::to_string(Item.Declared) + " bytes, more than a JAD may hold (16 MiB)");
+    Total += Item.Declared;  // each at most Cap, fewer than 2^31 of them: no overflow
   }
+  if (Total > Cap)
+    throw Exception("Cannot make the JAD of " + Quoted(Path) + ": its " + std::to_string(Items.size()) +
+                    " *.MF items declare " + std::to_string(Total) +
+                    " bytes together, more than a JAD may hold (16 MiB)");
   return Total;
 }
 
 // After a failed extraction: true (with the reason) when it failed for want of room or
 // rights in the scratch folder rather than for the JAR. Its files are still there: a
 // file system that ran full shows them shorter than declared and too little room left.
-bool ScratchCannotTake(const TScratchFolder& Scratch, int64_t Declared, int& Error) {
+bool ScratchCannotTake(const TScratchFolder& Scratch, uint64_t Declared, int& Error) {
   struct statvfs Fs;
   if (::statvfs(Scratch.Path().c_str(), &Fs) != 0) return false;
   if (Fs.f_flag & ST_RDONLY) {
@@ -121,11 +133,11 @@ bool ScratchCannotTake(const TScratchFolder& Scratch, int64_t Declared, int& Err
     Error = errno;
     return true;
   }
-  int64_t Written = 0;
+  uint64_t Written = 0;
   std::vector<TFolderEntry> Entries;
   ListFolder(Scratch.Path(), Entries);
   for (const TFolderEntry& E : Entries)
-    if (!E.IsDir) Written += std::max<int64_t>(FileSize(Scratch.Path() + "/" + E.Name), 0);
+    if (!E.IsDir) Written += static_cast<uint64_t>(std::max<int64_t>(FileSize(Scratch.Path() + "/" + E.Name), 0));
   const long double Free = static_cast<long double>(Fs.f_bavail) * Fs.f_frsize;
   if (Written < Declared && Free < static_cast<long double>(Declared - Written)) {
     Error = ENOSPC;
@@ -143,7 +155,10 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     throw Exception("Cannot make the JAD of " + Quoted(Path) + ": its file name holds a control character");
 
   // Only a file or nothing may stand at the JAD's path; a link is never followed.
-  const TJadPathState Jad = LookAtJadPath(Out.JadPath);
+  const TPlace Place(Request, Out.JadPath);
+  TJadPathState Jad;
+  Jad.Kind = TJadPathKind::jpMissing;
+  if (!Request.ComposeOnly) Jad = LookAtJadIn(Place.Folder, Place.Jad);
   if (Jad.Kind == TJadPathKind::jpRefused)
     throw Exception("Cannot make the JAD of " + Quoted(Path) + ": " + Quoted(Out.JadPath) + " is " + Jad.What +
                     ", which is left as it is");
@@ -153,7 +168,7 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
     return;
   }
   if (Jad.Kind == TJadPathKind::jpReadOnly) {
-    CheckJar(Path);
+    CheckJar(Place, Path);
     Out.Kind = TJadOutcomeKind::jkCopyFailed;
     Out.Reason = Quoted(Out.JadPath) + " is read-only";
     return;
@@ -161,23 +176,21 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
 
   // In memory the outputs are named as in the scratch folder, so every text is the same.
   std::optional<TScratchGuard> Emptied;
-  TZCMemorySink Memory;
+  TZCMemorySink Memory(kMaxManifestBytes);
   std::optional<TSinkGuard> Unsunk;
-  if (Request.ManifestInMemory) {
-    Cask.ItemSink = &Memory;
-    Unsunk.emplace(Cask, Memory);
-  } else {
-    Emptied.emplace(Scratch);  // so a manifest of one JAR never becomes the next one's
-  }
+  if (!Request.ManifestInMemory) Emptied.emplace(Scratch);  // so a manifest of one JAR never becomes the next one's
   Cask.FileName = Path;
-  Cask.BaseDir = Scratch.Path();
+  Cask.BaseDir = Request.ManifestInMemory ? Scratch.NameForOutputs() : Scratch.Path();
   // Read-only: the JAR is never created, written or probed for writing.
   // The open looks at the path itself; CheckJar only tells why it failed, as it would
   // have before the open.
   try {
-    Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
+    if (Place.Folder == AT_FDCWD)
+      Cask.OpenArchiveMode(fmOpenRead | fmShareDenyNone);
+    else
+      Cask.OpenArchiveStream(std::make_unique<TFileStream>(Place.Folder, Place.Jar, Path, fmOpenRead | fmShareDenyNone));
   } catch (...) {
-    CheckJar(Path);
+    CheckJar(Place, Path);
     throw;
   }
   TArchiveGuard Closed{Cask};
@@ -186,8 +199,35 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   auto* Stream = dynamic_cast<TFileStream*>(Cask.ArchiveStream());
   const int64_t JarBytes = Stream ? Stream->Size() : -1;
   if (JarBytes < 0) throw EInOutError(InOutErrorText(EBADF), EBADF);
+  if (Cask.DirManager() && Cask.DirManager()->RebuiltFromLocalHeaders)
+    Out.Damage = "no end of central directory record (a download cut short?): its items were found from their "
+                 "local headers, but phones read the central directory";
 
-  const int64_t Declared = DeclaredManifestBytes(Cask, Path);
+  const std::vector<TManifestItem> Items = FindManifestItems(Cask);
+  const uint64_t Declared = DeclaredManifestBytes(Items, Path);
+  const TJadSource Source = FindJadSource(Cask, Items);
+  const size_t Spare = JadTextSpare(Declared);
+  Memory.Spare = Spare;
+  // Whatever the directory says, no output grows past what a JAD may hold.
+  Cask.MaxOutputBytes = kMaxManifestBytes;
+  if (Request.ManifestInMemory) {
+    // Only the bytes that may become the JAD stay; the other items are checked, not kept.
+    if (Source.Index >= 0) {
+      Memory.Held = Source.Index;
+      Memory.Keeps = [](int32_t, const std::string&) { return false; };
+    } else {
+      Memory.Keeps = [](int32_t, const std::string& Output) { return MayBecomeJad(Output); };
+    }
+    Cask.ItemSink = &Memory;
+    Unsunk.emplace(Cask, Memory);
+  } else if (Source.HeldApart) {
+    // The file MANIFEST.MF will not hold its bytes: they are kept in memory instead, and
+    // the other items go to the scratch folder as ever.
+    Memory.Held = Source.Index;
+    Memory.TakesItem = [Held = Source.Index](int32_t Index) { return Index == Held; };
+    Cask.ItemSink = &Memory;
+    Unsunk.emplace(Cask, Memory);
+  }
   try {
     Cask.ExtractByMask("*.MF", 63, "");
   } catch (const EZCException&) {
@@ -199,45 +239,40 @@ void Steps(TZCBaseArchiver& Cask, TScratchFolder& Scratch, const TJadRequest& Re
   }
   Pump(Request);
 
-  // At most two copies of the manifest at any time: its bytes and the loaded text, then
-  // the text and the JAD.
-  std::string Text;
-  if (Request.ManifestInMemory) {
-    std::string Manifest;
-    TZCMemorySink::TOutput* Found = FindInSink(Memory, Scratch.Path(), "MANIFEST.MF", Manifest);
-    if (!Found) {
-      Out.Kind = TJadOutcomeKind::jkCopyFailed;
-      Out.Reason = "the JAR holds no manifest";
-      return;
-    }
-    TMemoryStream& Data = Found->Data;
-    if (Data.Size() > kMaxManifestBytes)
-      throw Exception("\"" + Manifest + "\" holds " + std::to_string(Data.Size()) + " bytes, more than " +
-                      std::to_string(kMaxManifestBytes));
-    const std::string Bytes(reinterpret_cast<const char*>(Data.Memory()), static_cast<size_t>(Data.Size()));
+  // At most two copies of the manifest at any time, as a rule one: the bytes become the
+  // loaded text in their own storage, and the text becomes the JAD.
+  std::optional<std::string> Bytes;
+  if (Unsunk) {
+    TZCMemorySink::TOutput* Found =
+        Source.Index >= 0 ? Memory.HeldOutput() : FindInSink(Memory, Cask.BaseDir, "MANIFEST.MF");
+    if (Found) Bytes = std::move(Found->Bytes);
     Unsunk.reset();  // the outputs go before the text is made
-    Text = LoadJadText(Bytes);
   } else {
-    const std::string Manifest = Scratch.Find("MANIFEST.MF");
-    if (Manifest.empty()) {
-      Out.Kind = TJadOutcomeKind::jkCopyFailed;
-      Out.Reason = "the JAR holds no manifest";
-      return;
-    }
-    Text = LoadJadText(ReadFileBytes(Manifest, kMaxManifestBytes));
+    // With such an item the file is its own (HeldApart says when not): never another
+    // spelling's.
+    const std::string Manifest = Source.Index >= 0 ? Scratch.Path() + "/MANIFEST.MF" : Scratch.Find("MANIFEST.MF");
+    if (!Manifest.empty() && FileExists(Manifest)) Bytes = ReadFileBytes(Manifest, kMaxManifestBytes, Spare);
   }
+  if (!Bytes) {
+    Out.Kind = TJadOutcomeKind::jkCopyFailed;
+    Out.Reason = "the JAR holds no manifest";
+    return;
+  }
+  std::string Text = LoadJadText(std::move(*Bytes));
+  Bytes.reset();
   Cask.CloseArchiveFile();
   Pump(Request);
   Out.JarBytes = JarBytes;
-  Out.Jad = ComposeJad(Text, JarBytes, JarName);
-  std::string().swap(Text);
+  Out.Jad = ComposeJad(std::move(Text), JarBytes, JarName);
   Pump(Request);
-  if (Request.DryRun) {
+  if (Request.DryRun || Request.ComposeOnly) {
     Out.Kind = TJadOutcomeKind::jkWritten;
     return;
   }
 
-  const TJadWrite Written = WriteJadFile(Out.JadPath, Out.Jad, Jad.Kind == TJadPathKind::jpMissing);
+  const bool New = Jad.Kind == TJadPathKind::jpMissing;
+  const TJadWrite Written = Place.Folder == AT_FDCWD ? WriteJadFile(Out.JadPath, Out.Jad, New)
+                                                     : WriteJadFileIn(Place.Folder, Place.Jad, Out.JadPath, Out.Jad, New);
   switch (Written.Result) {
     case TJadWriteResult::jwWritten:
       Out.Kind = TJadOutcomeKind::jkWritten;

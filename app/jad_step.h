@@ -26,6 +26,14 @@ struct TJadRequest {
   // the same texts (which name the scratch folder all the same), no files to make and
   // remove. The folder mode's workers take it.
   bool ManifestInMemory = false;
+  // Only the JAD's text, composed from the JAR: the JAD's path is neither looked at nor
+  // written (the folder mode's check and update read the JAD themselves).
+  bool ComposeOnly = false;
+  // The open folder the JAR was found in, -1 for none: the JAR is then opened and its JAD
+  // looked at and written relative to it as JarName, never by path (JarPath only names
+  // them), so a folder swapped for a link meanwhile cannot redirect either.
+  int Folder = -1;
+  std::string JarName;
   std::function<void()> Pump;  // between the steps: the window lets its messages run (the
                                // first time after the extraction, the JAR still open)
 };
@@ -35,12 +43,14 @@ struct TJadOutcome {
   std::string JadPath;       // in full
   std::string Jad;           // the JAD's text, once composed
   int64_t JarBytes = -1;     // the JAR's size, once read
+  std::string Damage;        // once opened: why phones cannot read the JAR ("" when they can)
   std::string Message;       // jkError: the error's message
   std::string Reason;        // jkCopyFailed / jkError: the system's reason, when one is known
   std::exception_ptr Error;  // jkError: the error as raised, for callers that report it
 };
 
-// No JAD holds a manifest item that declares more than this: no phone reads such a JAD.
+// What the *.MF items of one JAR may declare together, and what any one output of the
+// extraction may hold: no phone reads a JAD of that size.
 constexpr int64_t kMaxManifestBytes = 16 * 1024 * 1024;
 
 // Makes the JAD of Request.JarPath with Cask, extracting the manifest into Scratch (or

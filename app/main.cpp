@@ -8,22 +8,27 @@
 
 #include "app/command_line.h"
 #include "app/folder_mode.h"
+#include "app/folder_options.h"
 #include "app/exit_signals.h"
 #include "app/main_window.h"
 #include "app/qt_prompts.h"
 #include "app/scratch_folder.h"
 #include "app/scratch_sweep.h"
+#include "app/serve/serve_mode.h"
 #include "app/window_system.h"
 #include "archive/ZCStrFunc.h"
 
 int main(int argc, char** argv) {
   InitCaseTables();
-  // --folder, --help, --version: no window, no display, no Qt.
+  // --serve, --folder, --help, --version: no window, no display, no Qt.
+  if (std::optional<int> Status = RunServeCommand(argc, argv, [] { std::fputs(HelpText().c_str(), stdout); }))
+    return *Status;
   if (std::optional<int> Status = RunOptionCommand(argc, argv)) return *Status;
+  // The single-JAR and window modes end at once on a signal, leaving nothing behind;
+  // before any thread starts (the probe's, Qt's), so that every one has them blocked.
+  InstallExitSignals();
   const std::string Jar = FirstArgument(argc, argv);
   RemoveStaleScratchFolders(ScratchRoots());
-  // The single-JAR and window modes end at once on a signal, leaving nothing behind.
-  InstallExitSignals();
 
   TWindowSystem WindowSystem = FindWindowSystem();
   if (WindowSystem.Platform.empty()) {

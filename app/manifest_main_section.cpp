@@ -55,14 +55,18 @@ std::string JadMainSection(std::string Text) {
   return Text;
 }
 
-std::vector<TMainAttribute> ParseMainAttributes(std::string_view Text) {
+std::vector<TMainAttribute> ParseMainAttributes(std::string_view Text, std::span<const char* const> Only) {
+  const auto Wanted = [Only](std::string_view Name) {
+    return Only.empty() ||
+           std::any_of(Only.begin(), Only.end(), [Name](const char* W) { return SameAsciiIgnoreCase(Name, W); });
+  };
   std::vector<TMainAttribute> Attributes;
   for (size_t Line = 0; Line < Text.size();) {
     const size_t Break = Text.find(CrLf, Line);
     const std::string_view Piece = Text.substr(Line, Break == std::string_view::npos ? Break : Break - Line);
     if (Piece.empty()) break;  // the end of the main section
     const size_t Colon = Piece.find(':');
-    if (Colon != std::string_view::npos) {
+    if (Colon != std::string_view::npos && Wanted(Piece.substr(0, Colon))) {
       std::string_view Value = Piece.substr(Colon + 1);
       if (!Value.empty() && Value.front() == ' ') Value.remove_prefix(1);
       Attributes.push_back({std::string(Piece.substr(0, Colon)), std::string(Value)});

@@ -2,6 +2,7 @@
 // What of a manifest goes into a JAD, and the main attributes as name/value pairs.
 // Phones read a JAD line by line, one "name: value" per line, so the manifest's folding
 // and its per-entry sections must not reach it.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,9 @@ struct TMainAttribute {
 };
 
 // The main attributes of a text as LoadJadText gives it, in their order: one per line that
-// holds a colon, up to the first empty line; other lines are skipped.
-std::vector<TMainAttribute> ParseMainAttributes(std::string_view Text);
+// holds a colon, up to the first empty line; other lines are skipped. With Only, just those
+// of these names in any ASCII case: a few looked up in a JAD of many are not copied all.
+std::vector<TMainAttribute> ParseMainAttributes(std::string_view Text, std::span<const char* const> Only = {});
 
 // The value of the attribute named Name in any ASCII case (the last one when there are
 // several, as the JDK keeps it); nullptr when there is none.

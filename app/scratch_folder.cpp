@@ -52,10 +52,14 @@ bool IsScratchFolderName(const std::string& Name) {
   return true;
 }
 
-TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) {
+TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) : Roots_(Roots) { Make(); }
+
+TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots, TScratchOnFirstUse) : Roots_(Roots) {}
+
+void TScratchFolder::Make() const {
   int LastError = ENOENT;
   const TSignalsHeld Held;
-  for (const std::string& Root : Roots) {
+  for (const std::string& Root : Roots_) {
     std::string Template = (Root == "/" ? std::string() : Root) + "/" + kPrefix + "XXXXXX";
     if (!::mkdtemp(Template.data())) {
       LastError = errno;
@@ -79,15 +83,29 @@ TScratchFolder::TScratchFolder(const std::vector<std::string>& Roots) {
 }
 
 TScratchFolder::~TScratchFolder() {
+  if (Path_.empty()) return;
   Clear();
   ::rmdir(Path_.c_str());
   UnregisterScratchFolder(Slot_);
 }
 
+const std::string& TScratchFolder::Path() const {
+  if (Path_.empty()) Make();
+  return Path_;
+}
+
+std::string TScratchFolder::NameForOutputs() const {
+  if (!Path_.empty() || Roots_.empty()) return Path_;
+  return (Roots_.front() == "/" ? std::string() : Roots_.front()) + "/" + kPrefix + "XXXXXX";
+}
+
 // Through the folder's own descriptor, as the signal handler and the start-up sweep do it.
-void TScratchFolder::Clear() { EmptyFolderAt(Dir_.Get()); }
+void TScratchFolder::Clear() {
+  if (Dir_.Valid()) EmptyFolderAt(Dir_.Get());
+}
 
 std::string TScratchFolder::Find(const std::string& Name) const {
+  if (Path_.empty()) return "";
   const std::string Exact = Path_ + "/" + Name;
   if (FileExists(Exact)) return Exact;
   std::vector<TFolderEntry> Entries;

@@ -96,12 +96,12 @@ void RegisterShellVerb(const std::string& Extension, const std::string& Verb, co
   WriteEntryFile(ShellVerbServiceMenuPath(Extension, Verb), KdeServiceMenuText(Extension, Verb, ProgramPath),
                  kExecutable);
   if (!FitsAsFileName(Verb)) throw FailedToSetData("");
-  WriteEntryFile(ShellVerbNautilusScriptPath(Verb), NautilusScriptText(Extension, ProgramPath), kExecutable);
+  WriteEntryFile(ShellVerbNautilusScriptPath(Verb), NautilusScriptText(Extension, Verb, ProgramPath), kExecutable);
   WriteEntryFile(ShellVerbNemoActionPath(Extension, Verb), NemoActionText(Extension, Verb, ProgramPath),
                  kEntryFileReadable);
   WriteEntryFile(ShellVerbFileManagerActionPath(Extension, Verb), FileManagerActionText(Extension, Verb, ProgramPath),
                  kEntryFileReadable);
-  WriteThunarAction({ShellVerbFileStem(Extension, Verb), Verb, "quillet", PerFileCommand(ProgramPath),
+  WriteThunarAction({ShellVerbFileStem(Extension, Verb), Verb, "quillet", PerFileCommand(Verb, ProgramPath),
                      ThunarPatterns(Extension)});
 }
 

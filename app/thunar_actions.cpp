@@ -9,6 +9,7 @@
 
 #include "app/entry_file_write.h"
 #include "app/registry_error.h"
+#include "platform/Environment.h"
 
 namespace {
 
@@ -98,13 +99,15 @@ std::optional<std::string> EditThunarActions(const std::string& Document, const 
       SkipDepth = 2;
       continue;
     }
+    if (Token == QXmlStreamReader::EndElement && TokenDepth == 1 && Action) {
+      // A line break of its own before ours, the file's blank after it: removing ours
+      // with the blank before it gives back the file as it was.
+      Writer.writeCharacters("\n");
+      WriteAction(Writer, *Action);
+    }
     if (!Blank.isEmpty()) {
       Writer.writeCharacters(Blank);
       Blank.clear();
-    }
-    if (Token == QXmlStreamReader::EndElement && TokenDepth == 1 && Action) {
-      WriteAction(Writer, *Action);
-      Writer.writeCharacters("\n");
     }
     Writer.writeCurrentToken(Reader);
     // The reader keeps no white space outside the root: each line of it on a line of its own.
@@ -119,18 +122,40 @@ std::string ThunarActionsPath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/Thunar/uca.xml";
 }
 
+std::string SystemThunarActionsPath() {
+  std::string Folders = EnvValue("XDG_CONFIG_DIRS");
+  if (Folders.empty()) Folders = "/etc/xdg";
+  size_t Start = 0;
+  while (Start <= Folders.size()) {
+    size_t End = Folders.find(':', Start);
+    if (End == std::string::npos) End = Folders.size();
+    const std::string Folder = Folders.substr(Start, End - Start);
+    Start = End + 1;
+    if (Folder.empty() || Folder[0] != '/') continue;
+    const std::string Path = Folder + "/Thunar/uca.xml";
+    if (QFile::exists(QString::fromStdString(Path))) return Path;
+  }
+  return "";
+}
+
 void WriteThunarAction(const TThunarAction& Action) {
   const QString Name = QString::fromStdString(ThunarActionsPath());
   QFile Old(Name);
   const bool Existed = Old.exists();
-  std::string Document;
+  std::optional<std::string> Edited;
   if (Existed) {
     if (!Old.open(QIODevice::ReadOnly)) throw FailedToSetData("");
-    Document = Old.readAll().toStdString();
+    const std::string Document = Old.readAll().toStdString();
     Old.close();
+    Edited = EditThunarActions(Document, Action.UniqueId, Action);
+    if (!Edited) throw FailedToSetData("");  // somebody else's file: leave it alone
+  } else {
+    // A file of ours alone would hide the system's actions ("Open Terminal Here").
+    QFile System(QString::fromStdString(SystemThunarActionsPath()));
+    if (!System.fileName().isEmpty() && System.open(QIODevice::ReadOnly))
+      Edited = EditThunarActions(System.readAll().toStdString(), Action.UniqueId, Action);
+    if (!Edited) Edited = EditThunarActions("", Action.UniqueId, Action);
   }
-  const auto Edited = EditThunarActions(Document, Action.UniqueId, Action);
-  if (!Edited) throw FailedToSetData("");  // somebody else's file: leave it alone
   const QFileDevice::Permissions Permissions = Existed ? Old.permissions() : kEntryFileReadable;
   if (!WriteFileAtomically(Name.toStdString(), *Edited, Permissions)) throw FailedToSetData("");
 }

@@ -23,8 +23,13 @@ std::optional<std::string> EditThunarActions(const std::string& Document, const 
 // The file under the user's configuration folder. Writing keeps its permissions and
 // replaces it at once (temporary file, rename): Thunar never reads half of it.
 std::string ThunarActionsPath();
-// Raises ERegistryException "Failed to set data for ''" when the file is not a Thunar
-// actions file or cannot be written.
+// The file Thunar reads while the user has none: Thunar/uca.xml of the first folder of
+// $XDG_CONFIG_DIRS (default /etc/xdg; relative folders ignored) that has one; "" when
+// none has. A new user's file starts as a copy of it, as Thunar's own first save does.
+std::string SystemThunarActionsPath();
+// Raises ERegistryException "Failed to set data for ''" when the user's file is not a
+// Thunar actions file or cannot be written (a system file Thunar cannot read either is
+// not copied).
 void WriteThunarAction(const TThunarAction& Action);
 // Nothing when the action is not there or the file cannot be read or written.
 void RemoveThunarAction(const std::string& UniqueId);

@@ -9,8 +9,12 @@
 #include <QLibraryInfo>
 #include <QPluginLoader>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "platform/Environment.h"
 
@@ -44,8 +48,39 @@ bool PluginInstalled(const std::string& Key) {
   return false;
 }
 
-std::shared_ptr<void> XConnection() {
-  xcb_connection_t* C = xcb_connect(nullptr, nullptr);
+// A display that takes the connection but never answers (a stopped server, a dead SSH
+// forward) would hold xcb_connect, and Qt after it, for ever.
+constexpr auto kXAnswerTime = std::chrono::seconds(2);
+
+// The X connection, made on a thread of its own so that the wait has a limit; a thread
+// still waiting then is left to itself (it holds nothing of ours) and ends the connection
+// if it ever comes. TimedOut tells a silent display from one that refused.
+std::shared_ptr<void> XConnection(bool& TimedOut) {
+  struct TTry {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Answered = false, Abandoned = false;
+    xcb_connection_t* Connection = nullptr;
+  };
+  const auto Try = std::make_shared<TTry>();
+  std::thread([Try] {
+    xcb_connection_t* C = xcb_connect(nullptr, nullptr);
+    const std::lock_guard<std::mutex> Hold(Try->Lock);
+    if (Try->Abandoned) {
+      xcb_disconnect(C);
+      return;
+    }
+    Try->Connection = C;
+    Try->Answered = true;
+    Try->Done.notify_one();
+  }).detach();
+  std::unique_lock<std::mutex> Hold(Try->Lock);
+  TimedOut = !Try->Done.wait_for(Hold, kXAnswerTime, [&] { return Try->Answered; });
+  if (TimedOut) {
+    Try->Abandoned = true;
+    return nullptr;
+  }
+  xcb_connection_t* C = Try->Connection;
   if (xcb_connection_has_error(C) != 0) {
     xcb_disconnect(C);
     return nullptr;
@@ -104,10 +139,14 @@ TWindowSystem FindWindowSystem() {
     const std::string Key = PluginKey(Entry);
     std::string Failure;
     std::shared_ptr<void> Connection;
+    bool Silent = false;
     if (!PluginInstalled(Key))
       Failure = "no Qt platform plugin " + Quoted(Key);
-    else if (Key == "xcb" && !(Connection = XConnection()))
-      Failure = EnvValue("DISPLAY").empty() ? "DISPLAY is not set" : "the X display " + Quoted(EnvValue("DISPLAY")) + " does not answer";
+    else if (Key == "xcb" && !(Connection = XConnection(Silent)))
+      Failure = EnvValue("DISPLAY").empty() ? "DISPLAY is not set"
+                : "the X display " + Quoted(EnvValue("DISPLAY")) +
+                      (Silent ? " does not answer within " + std::to_string(kXAnswerTime.count()) + " s"
+                              : " does not answer");
     else if (Key.rfind("wayland", 0) == 0 && !(Connection = WaylandConnection()))
       Failure = "no Wayland compositor at " + Quoted(EnvValue("WAYLAND_DISPLAY").empty() ? "wayland-0" : EnvValue("WAYLAND_DISPLAY"));
     if (Failure.empty()) {

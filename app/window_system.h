@@ -24,6 +24,6 @@ struct TWindowSystem {
 std::vector<std::string> PlatformCandidates();
 
 // The first candidate whose Qt plugin is installed and whose server answers (xcb: an X11
-// connection; wayland*: a Wayland one); the others (offscreen, minimal, vnc, linuxfb)
+// connection, set up within 2 s; wayland*: a Wayland one); the others (offscreen, minimal, vnc, linuxfb)
 // have no server and answer when their plugin is there.
 TWindowSystem FindWindowSystem();

@@ -98,9 +98,11 @@ void TZCDirManager::ClearDirectory() {
 void TZCDirManager::LoadDirectory() {
   ClearDirectory();
   DataOffset = 0;
+  RebuiltFromLocalHeaders = false;
   TEndRecord Found;
   int64_t Position = 0;
   if (!FindEndRecord(Found, Position)) {
+    RebuiltFromLocalHeaders = true;
     ScanLocalHeaders();
     return;
   }

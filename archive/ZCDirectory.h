@@ -82,4 +82,7 @@ public:
   TEndRecord EndRecord;
   int64_t DataOffset = 0;
   bool HasZip64Locator = false;
+  // No end record was found: the items were rebuilt from the local headers (a download
+  // cut short); phones read the central directory, so such a JAR is damaged for them.
+  bool RebuiltFromLocalHeaders = false;
 };

@@ -2,7 +2,10 @@
 // Where extracted items go when not to files under BaseDir: the extraction's search, its
 // run over the marked items, its overwrite rules and its errors stay the same, only the
 // place the bytes land changes. TZCMemorySink keeps them in memory.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,11 +14,13 @@
 class TZCItemSink {
 public:
   virtual ~TZCItemSink() = default;
+  // Whether item Index goes to the sink; the others go to files under BaseDir.
+  virtual bool Takes(int32_t Index) const = 0;
   // Whether an output stands at Path; if so, its DOS date and whether it is read-only.
   virtual bool Look(const std::string& Path, int32_t& DateTime, bool& ReadOnly) const = 0;
-  // A new, empty output at Path in place of what stood there; null where a file of that
-  // name could not be made.
-  virtual TStream* Create(const std::string& Path) = 0;
+  // A new, empty output at Path for item Index, which declares Declared bytes, in place
+  // of what stood there; null where a file of that name could not be made.
+  virtual TStream* Create(const std::string& Path, int32_t Index, uint64_t Declared) = 0;
   // The output at Path is complete: its DOS date and read-only flag.
   virtual void Finish(const std::string& Path, int32_t DateTime, bool ReadOnly) = 0;
   virtual void Remove(const std::string& Path) = 0;
@@ -23,24 +28,61 @@ public:
 
 // The outputs as named as the file system would name them: a path ends at its first NUL
 // byte (the name a system call sees), and a name that no file could have (empty, or
-// longer than FileNameFits allows) cannot be created.
+// longer than FileNameFits allows) cannot be created. No output takes more than Limit
+// bytes: a write beyond is cut short, so the decoder reports the item as damaged. With a
+// Limit, each output reserves what its item declares, up to the Limit, and so grows in
+// place.
 class TZCMemorySink : public TZCItemSink {
 public:
-  struct TOutput {
-    TMemoryStream Data;
+  class TOutput : public TStream {
+  public:
+    TOutput(int32_t Index, uint64_t Limit) : Index(Index), Limit_(Limit) {}
+    int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t Write(const void* Buffer, int64_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    int64_t Size() override { return static_cast<int64_t>(Bytes.size()); }
+    void SetSize(int64_t NewSize) override;
+
+    std::string Bytes;
+    const int32_t Index;  // the directory item it came from
     int32_t DateTime = 0;
     bool ReadOnly = false;
+
+  private:
+    uint64_t Limit_;
+    int64_t Pos_ = 0;
   };
 
+  explicit TZCMemorySink(uint64_t Limit = std::numeric_limits<uint64_t>::max()) : Limit_(Limit) {}
+
+  // Which items the sink takes (unset: every one).
+  std::function<bool(int32_t Index)> TakesItem;
+  // Which outputs keep their bytes once complete (unset: every one). The others are
+  // decoded and checked like any output, then keep only their name, date and flag.
+  std::function<bool(int32_t Index, const std::string& Path)> Keeps;
+  // The item whose output keeps its bytes and stays readable (HeldOutput) even after a
+  // later output took its path; -1: none.
+  int32_t Held = -1;
+  // Capacity reserved behind each output's bytes, for what its reader adds to them.
+  size_t Spare = 0;
+
+  bool Takes(int32_t Index) const override { return !TakesItem || TakesItem(Index); }
   bool Look(const std::string& Path, int32_t& DateTime, bool& ReadOnly) const override;
-  TStream* Create(const std::string& Path) override;
+  TStream* Create(const std::string& Path, int32_t Index, uint64_t Declared) override;
   void Finish(const std::string& Path, int32_t DateTime, bool ReadOnly) override;
   void Remove(const std::string& Path) override;
 
-  // In byte order of their paths.
-  std::map<std::string, std::unique_ptr<TOutput>>& Outputs() { return Outputs_; }
-  void Clear() { Outputs_.clear(); }
+  // The outputs that stand, in byte order of their paths.
+  std::map<std::string, std::shared_ptr<TOutput>>& Outputs() { return Outputs_; }
+  // Held's output once made, unless it was removed (a skipped item); null otherwise.
+  TOutput* HeldOutput() const { return HeldOutput_.get(); }
+  void Clear() {
+    Outputs_.clear();
+    HeldOutput_.reset();
+  }
 
 private:
-  std::map<std::string, std::unique_ptr<TOutput>> Outputs_;
+  uint64_t Limit_;
+  std::map<std::string, std::shared_ptr<TOutput>> Outputs_;
+  std::shared_ptr<TOutput> HeldOutput_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // The output file of an extracted item: always a new file, never reached through a
-// symbolic link.
+// symbolic link, never longer than its limit (a write beyond it is cut short).
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,7 +14,8 @@ class TZCOutputFile : public TStream {
 public:
   // Creates Path as a new file (0666 less umask), opened for reading and writing; null
   // when anything, a link included, already stands at Path or the file cannot be made.
-  static std::unique_ptr<TZCOutputFile> Create(const std::string& Path);
+  static std::unique_ptr<TZCOutputFile> Create(const std::string& Path,
+                                               uint64_t Limit = std::numeric_limits<uint64_t>::max());
   TZCOutputFile(const TZCOutputFile&) = delete;
   TZCOutputFile& operator=(const TZCOutputFile&) = delete;
 
@@ -25,6 +28,8 @@ public:
   bool Close() { return Fd_.Close(); }
 
 private:
-  explicit TZCOutputFile(TFd Fd) : Fd_(std::move(Fd)) {}
+  TZCOutputFile(TFd Fd, uint64_t Limit) : Fd_(std::move(Fd)), Limit_(Limit) {}
   TFd Fd_;
+  uint64_t Limit_;
+  uint64_t Pos_ = 0;  // the file's offset as the calls above moved it
 };

@@ -157,9 +157,20 @@ void TZCBaseArchiver::OpenArchiveMode(uint16_t Mode) {
   CloseArchiveFile();
   OpenMode_ = Mode;
   if (InMemory_)
-    ArchiveStream_ = std::make_unique<TMemoryStream>();
+    OpenOn(std::make_unique<TMemoryStream>(), Mode);
   else
-    ArchiveStream_ = std::make_unique<TFileStream>(FileName, Mode);
+    OpenOn(std::make_unique<TFileStream>(FileName, Mode), Mode);
+}
+
+void TZCBaseArchiver::OpenArchiveStream(std::unique_ptr<TFileStream> Stream) {
+  if (InMemory_) throw EZCException(28, this, {FileName});
+  CloseArchiveFile();
+  OpenOn(std::move(Stream), fmOpenRead | fmShareDenyNone);
+}
+
+void TZCBaseArchiver::OpenOn(std::unique_ptr<TStream> Stream, uint16_t Mode) {
+  OpenMode_ = Mode;
+  ArchiveStream_ = std::move(Stream);
   try {
     DirManager_ = std::make_unique<TZCDirManager>(*ArchiveStream_, Mode == fmCreate);
   } catch (...) {

@@ -4,6 +4,7 @@
 // ZipCaskExtract.cpp, ZipCaskDecode.cpp and ZipCaskRunState.cpp, as marked below.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include "archive/ZCDirectory.h"
@@ -53,8 +54,9 @@ struct TInternalSearchRec {
 struct TZCArchiveItem {
   std::string NamePart;
   std::string FolderPart;
-  int64_t PackedSize = 0;
-  int64_t UnpackedSize = 0;
+  // Unsigned, as the directory holds them: a Zip64 size of 2^63 or more is no negative size.
+  uint64_t PackedSize = 0;
+  uint64_t UnpackedSize = 0;
   double PackRatio = 0;
   bool IsEncrypted = false;
   uint16_t ModDate = 0;
@@ -74,6 +76,9 @@ public:
   // Opening and closing (ZipCask.cpp)
   void OpenArchiveFile();
   void OpenArchiveMode(uint16_t Mode);
+  // Opens the archive on a file the caller has opened for reading (FileName names it in
+  // the messages): the caller chose how the file is reached, not its path.
+  void OpenArchiveStream(std::unique_ptr<TFileStream> Stream);
   void CloseArchiveFile();  // never raises
   bool IsUpdating() const { return UpdateLevel > 0; }
   void CheckOpen();
@@ -102,8 +107,11 @@ public:
   std::string BaseDir;
   std::string TempDir;
   std::string SFXStub;
-  // Not owned; when set, extracted items go there instead of to files under BaseDir.
+  // Not owned; when set, the items it takes go there instead of to files under BaseDir.
   TZCItemSink* ItemSink = nullptr;
+  // No output file takes more bytes than this: a write beyond is cut short, and the item
+  // fails its size check, whatever size the directory declares.
+  uint64_t MaxOutputBytes = std::numeric_limits<uint64_t>::max();
   TZCOptions& Options() { return *Options_; }
   TStringList& FileMasks() { return *FileMasks_; }
   TStringList& ExclusionMasks() { return *ExclusionMasks_; }
@@ -160,6 +168,9 @@ protected:
   // The Confirm that OnConfirmProcessFile sees: false for a run's first item, then what
   // the handler left for the item before.
   bool ProcessConfirm = false;
+
+  // Opening internals (ZipCask.cpp): the directory read from Stream, opened in Mode.
+  void OpenOn(std::unique_ptr<TStream> Stream, uint16_t Mode);
 
   // Decoding internals (ZipCaskDecode.cpp); the operation of the running run, for the reports.
   bool DecodeItem(TStream& Archive, TStream& Output, const TDirItem& Item);

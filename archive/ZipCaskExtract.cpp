@@ -77,12 +77,13 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
   if (!DirManager_ || Index < 0 || Index >= DirManager_->Items.Count()) throw EZCException(16, this);
   const TDirItem Item = DirManager_->Items.GetItem(Index);
   const TZCOptions& Opt = *Options_;
+  const bool ToSink = ItemSink && ItemSink->Takes(Index);
 
   // 1. Output name and folders (a sink has no folders to make).
   std::string OutputName;
   if (Opt.CreateDirs) {
     OutputName = ZCSafeRelativePath(RelativePath);
-    bool Made = ItemSink != nullptr;
+    bool Made = ToSink;
     try {
       if (!Made) Made = ZCMakeFoldersUnder(DestinationRoot, OutputName);
     } catch (...) {
@@ -94,7 +95,7 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
 
   // 2. A directory item leaves at most its folder.
   if (Item.ExternalAttr & faDirectory) return;
-  if (ItemSink) {
+  if (ToSink) {
     ExtractItemToSink(Index, Item, OutputName, DestinationRoot);
     return;
   }
@@ -123,7 +124,7 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
         FileSetAttr(OutputPath, 0);
         DeleteFile(OutputPath);
       }
-      Output = TZCOutputFile::Create(OutputPath);
+      Output = TZCOutputFile::Create(OutputPath, MaxOutputBytes);
     }
   } catch (...) {
     Output.reset();
@@ -171,7 +172,7 @@ void TZCBaseArchiver::ExtractItemToSink(int32_t Index, const TDirItem& Item, con
       !MayReplace(
           OutputName, OutputPath, DateTime, [&] { return HeldReadOnly; }, [&] { return HeldDate; }))
     return;
-  TStream* Output = ItemSink->Create(OutputPath);
+  TStream* Output = ItemSink->Create(OutputPath, Index, Item.UnpackedSize());
   if (!Output) throw EZCException(19, this, {OutputPath});
   auto Finish = [&] {
     ItemSink->Finish(OutputPath, DateTime,

@@ -108,8 +108,8 @@ bool TZCBaseArchiver::SearchFrom(TZCArchiveItem& Item) {
   const size_t Last = Name.rfind('/');
   Item.NamePart = Last == std::string::npos ? Name : Name.substr(Last + 1);
   Item.FolderPart = Last == std::string::npos ? std::string() : Name.substr(0, Last + 1);
-  Item.PackedSize = static_cast<int64_t>(Dir.PackedSize());
-  Item.UnpackedSize = static_cast<int64_t>(Dir.UnpackedSize());
+  Item.PackedSize = Dir.PackedSize();
+  Item.UnpackedSize = Dir.UnpackedSize();
   double Ratio = 100;
   if (Item.UnpackedSize > 0)
     Ratio = (1.0 - static_cast<double>(Item.PackedSize) / static_cast<double>(Item.UnpackedSize)) * 100.0;

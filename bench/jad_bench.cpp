@@ -49,8 +49,10 @@ def add(text, line):
 def make(jar):
     with zipfile.ZipFile(jar) as z:
         names = [i.filename for i in z.infolist() if i.filename.upper().endswith('.MF')]
-        data = z.read(names[-1])
+        data = z.read('META-INF/MANIFEST.MF' if 'META-INF/MANIFEST.MF' in names else names[-1])
     text = BREAKS.sub(b'\r\n', data.split(b'\0', 1)[0])
+    if text.startswith(b'\xef\xbb\xbf'):
+        text = text[3:]
     size = b'MIDlet-Jar-Size: %d' % os.path.getsize(jar)
     if text in (b'', b'\r\n'):
         text = size + text
@@ -59,6 +61,8 @@ def make(jar):
     else:
         text = add(text, size)
     text = add(text, b'MIDlet-Jar-URL: ' + os.path.basename(jar).encode())
+    if not text.endswith(b'\r\n'):
+        text += b'\r\n'
     with open(jar[:-4] + '.jad', 'wb') as f:
         f.write(text)
 jar, runs = sys.argv[1], int(sys.argv[2])

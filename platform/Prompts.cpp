@@ -4,24 +4,13 @@
 #include <string>
 
 #include "platform/ConsoleOutput.h"
+#include "platform/TerminalLine.h"
 
 namespace {
 
-// One line on standard error: line breaks inside the text become blanks.
+// One line on standard error.
 void ReportLine(const std::string& Text) {
-  std::string Line;
-  Line.reserve(Text.size() + 1);
-  for (size_t I = 0; I < Text.size(); ++I) {
-    char C = Text[I];
-    if (C == '\r' || C == '\n') {
-      if (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
-      Line += ' ';
-    } else {
-      Line += C;
-    }
-  }
-  Line += '\n';
-  WriteStandardError(Line);
+  WriteStandardError(TerminalLine(Text) + '\n');
 }
 
 std::atomic<IPromptProvider*> gInstalled{nullptr};

@@ -48,6 +48,9 @@ public:
 class TFileStream : public TStream {
 public:
   TFileStream(const std::string& FileName, uint16_t Mode);
+  // Name opened relative to the open folder Folder; FileName is what the stream and its
+  // errors call it.
+  TFileStream(int Folder, const std::string& Name, const std::string& FileName, uint16_t Mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;

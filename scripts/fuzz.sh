@@ -2,7 +2,7 @@
 # Fuzzes each target for SECONDS (one job each, one after another, at low priority), then
 # merges what it found into the committed minimised corpus fuzz/corpus/<target>/.
 # Inputs named regress-* in a corpus are findings kept whatever the merge says.
-#   scripts/fuzz.sh SECONDS [TARGET...]     targets: fuzz_open fuzz_match fuzz_extract
+#   scripts/fuzz.sh SECONDS [TARGET...]     targets: fuzz_open fuzz_match fuzz_extract fuzz_jad
 # Logs and crash inputs stay in $FUZZ_WORK (default: a fresh folder under /tmp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ root=$PWD
 secs=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_open fuzz_match fuzz_extract)
+((${#targets[@]})) || targets=(fuzz_open fuzz_match fuzz_extract fuzz_jad)
 
 scripts/fuzz-build.sh fuzz_seeds "${targets[@]}"
 bin=$root/${FUZZ_BUILD_DIR:-build-fuzz}/fuzz
@@ -23,7 +23,13 @@ mkdir -p "$work"
 # archives, and JARs made by the JDK's jar tool.
 seeds=$work/seeds
 if [ ! -d "$seeds" ]; then
-  mkdir -p "$seeds/zip" "$seeds/match"
+  mkdir -p "$seeds/zip" "$seeds/match" "$seeds/jad"
+  # JADs: Quillet's own form, a collection's hand-made kinds (LF lines, folded, comments,
+  # keys, signed), and broken ones.
+  printf 'MIDlet-Name: Game\r\nMIDlet-Vendor: V\r\nMIDlet-Version: 1.0\r\nMIDlet-1: Game, /i.png, a.Main\r\nMIDlet-Jar-Size: 5654\r\nMIDlet-Jar-URL: g.jar\r\n' >"$seeds/jad/own"
+  printf '# bought\nMIDlet-Jar-URL: http://wap.example.com/g.jar\nGlu-Cheats-Enable: true\nMIDlet-Description: long\n folded\nMIDlet-Jar-Size: 12\n\n' >"$seeds/jad/hand-made"
+  printf 'MIDlet-Name: G\rMIDlet-Jar-RSA-SHA1: c2ln\rMIDlet-Certificate-1-1: Y2VydA==\rMIDlet-Jar-Size: 0012' >"$seeds/jad/signed-cr"
+  printf '\xef\xbb\xbfMIDlet-Name: A\r\nno colon\r\n: empty\r\nMIDlet-Version: 1..0\r\nMIDlet-Jar-URL: ../x/%%41.jar?a#b' >"$seeds/jad/broken"
   "$bin/fuzz_seeds" "$seeds/zip" "$seeds/match"
   for d in "$root/tests/corpus/libzip" "$root/tests/corpus/zip2"; do
     [ -d "$d" ] && cp "$d"/*.zip "$seeds/zip/" 2>/dev/null || true
@@ -46,6 +52,7 @@ for t in "${targets[@]}"; do
   case $t in
     fuzz_match) maxlen=8192 timeout=10 start=$seeds/match ;;
     fuzz_extract) maxlen=16384 timeout=30 start=$seeds/zip ;;
+    fuzz_jad) maxlen=65536 timeout=10 start=$seeds/jad ;;
     *) maxlen=16384 timeout=10 start=$seeds/zip ;;
   esac
   corpus=$root/fuzz/corpus/$t

@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 PACKAGES=(g++ cmake make pkg-config zlib1g-dev libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev libwayland-dev
   xvfb xauth fonts-dejavu-core
-  libbenchmark-dev libglib2.0-bin x11-utils appstream xdg-utils desktop-file-utils
+  libbenchmark-dev libglib2.0-bin dbus-daemon x11-utils appstream xdg-utils desktop-file-utils
   kde-cli-tools shared-mime-info
-  python3 zip unzip openjdk-17-jdk-headless time)
+  python3 zip unzip openjdk-17-jdk-headless time
+  libcpp-httplib-dev curl wget libxml2-utils w3c-sgml-lib libssl-dev)
 
 scripts/install-packages.sh "${PACKAGES[@]}"
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -360,7 +361,7 @@ TEST_F(ExtractTest, AnItemSinkFollowsTheFilesRules) {
         ASSERT_EQ(Sink.Outputs().size(), 1u);
         const auto& [Path, Output] = *Sink.Outputs().begin();
         EXPECT_EQ(Path, K.BaseDir + "/a.txt");
-        Got[1] = std::string(reinterpret_cast<const char*>(Output->Data.Memory()), Output->Data.Size());
+        Got[1] = Output->Bytes;
       } else {
         Got[0] = D.Read("out/a.txt");
         EXPECT_EQ(Names(D.File("out")).size(), 1u);
@@ -368,6 +369,116 @@ TEST_F(ExtractTest, AnItemSinkFollowsTheFilesRules) {
     }
     EXPECT_EQ(Got[0], C.Kept);
     EXPECT_EQ(Got[1], C.Kept);
+  }
+}
+
+// No output takes more than its cap, whatever the directory declares: a file under
+// MaxOutputBytes and a memory output under its sink's limit, stored and deflated.
+TEST_F(ExtractTest, OutputsStopAtTheirCap) {
+  constexpr uint64_t Cap = 3000;
+  struct Case {
+    const char* What;
+    size_t Bytes;      // the item's true length
+    uint64_t Declared;  // what the directory says (Zip64)
+    bool Deflated;
+    bool Fails;
+  };
+  const Case Cases[] = {
+      {"below", Cap - 1, Cap - 1, true, false},
+      {"at the cap", Cap, Cap, false, false},
+      {"at the cap, deflated", Cap, Cap, true, false},
+      {"one more", Cap + 1, Cap + 1, false, true},
+      {"declared 2^63 and more", 5000, 0x8000000000001388ull, true, true},
+      {"declared all 64 bits", 1u << 20, ~0ull, true, true},
+  };
+  for (const Case& C : Cases) {
+    for (int InMemory = 0; InMemory < 2; ++InMemory) {
+      SCOPED_TRACE(std::string(C.What) + (InMemory ? ", in memory" : ", a file"));
+      TTempDir D;
+      TCaskProbe K;
+      K.BaseDir = D.MakeDir("out");
+      K.MaxOutputBytes = InMemory ? ~0ull : Cap;
+      TZCMemorySink Sink(Cap);
+      if (InMemory) K.ItemSink = &Sink;
+      ZipBuilder B;
+      ZipEntry& E = B.Add("a.bin", std::string(C.Bytes, 'z'));
+      if (C.Deflated) E.Deflate();
+      E.Zip64Sizes();
+      K.Open(B, D);
+      K.DirManager()->Items.ItemRef(0).Zip64UncompressedSize = C.Declared;
+      int32_t Error = 0;
+      try {
+        K.ExtractByMask("*", 63, "");
+      } catch (const EZCException& Ex) {
+        Error = Ex.NativeError;
+      }
+      EXPECT_EQ(Error, C.Fails ? 8 : 0);
+      const std::string Out = InMemory ? Sink.Outputs().begin()->second->Bytes : D.Read("out/a.bin");
+      EXPECT_EQ(Out.size(), std::min<size_t>(C.Bytes, Cap));
+      EXPECT_EQ(Out, std::string(Out.size(), 'z'));
+    }
+  }
+}
+
+// What a sink keeps: the items it takes (the others become files), the bytes of the
+// outputs it keeps (the others keep their name and date, which the overwrite rules see),
+// and the held item's output after a later one took its path, unless it was skipped.
+TEST_F(ExtractTest, AnItemSinkKeepsWhatItIsToldTo) {
+  struct Case {
+    const char* What;
+    std::function<void(TZCMemorySink&)> Set;
+    TZCOverwriteMode Mode;
+    bool SkipSecond;           // the second item is encrypted and its password declined
+    std::string Standing;      // the output standing at a.MF: "first", "second", "" (bytes dropped), "-" (none)
+    std::string HeldBytes;     // the held output's bytes, "-" for none
+    std::vector<std::string> Files;  // what went to files
+  };
+  const std::vector<Case> Cases = {
+      {"everything", [](TZCMemorySink&) {}, omAlways, false, "second", "-", {}},
+      {"nothing kept", [](TZCMemorySink& S) { S.Keeps = [](int32_t, const std::string&) { return false; }; },
+       omAlways, false, "", "-", {}},
+      {"the second kept", [](TZCMemorySink& S) { S.Keeps = [](int32_t I, const std::string&) { return I == 1; }; },
+       omAlways, false, "second", "-", {}},
+      {"a dropped output still stands", [](TZCMemorySink& S) {
+         S.Keeps = [](int32_t I, const std::string&) { return I == 1; };
+       },
+       omNever, false, "", "-", {}},
+      {"the first held", [](TZCMemorySink& S) {
+         S.Held = 0;
+         S.Keeps = [](int32_t, const std::string&) { return false; };
+       },
+       omAlways, false, "", "first", {}},
+      {"the second held, then skipped", [](TZCMemorySink& S) { S.Held = 1; }, omAlways, true, "-", "-", {}},
+      {"only the first taken", [](TZCMemorySink& S) {
+         S.Held = 0;
+         S.TakesItem = [](int32_t I) { return I == 0; };
+       },
+       omAlways, false, "first", "first", {"a.MF"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTempDir D;
+    TCaskProbe K;
+    K.BaseDir = D.MakeDir("out");
+    K.Options().CreateDirs = false;
+    K.Options().OverwriteMode = C.Mode;
+    K.OnPassword = [](TComponent*, const std::string&, std::string&, bool& Skip) { Skip = true; };
+    TZCMemorySink Sink(1 << 20);
+    C.Set(Sink);
+    K.ItemSink = &Sink;
+    ZipBuilder B;
+    B.Add("x/a.MF", "first").Deflate();
+    ZipEntry& Second = B.Add("y/a.MF", "second");
+    if (C.SkipSecond) Second.Encrypt("pw").EncryptionHeader(ZipBytes(12, 0x55));
+    K.Open(B, D);
+    K.ExtractByMask("*.MF", 63, "");
+    const auto It = Sink.Outputs().find(K.BaseDir + "/a.MF");
+    EXPECT_EQ(It == Sink.Outputs().end() ? "-" : It->second->Bytes, C.Standing);
+    EXPECT_EQ(Sink.HeldOutput() ? Sink.HeldOutput()->Bytes : "-", C.HeldBytes);
+    EXPECT_EQ(Names(D.File("out")), C.Files);
+    if (!C.Files.empty()) {
+      EXPECT_EQ(D.Read("out/a.MF"), "second");
+    }
   }
 }
 

@@ -1,7 +1,11 @@
-// The folder mode's pieces without the program: the options, the CSV rows, the mapping
-// of a step's outcome to a row, the run's order against a fake step, the progress line;
-// and the folder page's run against fake hooks.
+// The folder mode's pieces without the program: the options, the CSV rows, the report's
+// place, the number of workers, the mapping of a step's outcome to a row, the run's order
+// against a fake step, the progress line; and the folder page's run against fake hooks.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,10 +19,14 @@
 #include "app/folder_run.h"
 #include "app/interface_texts.h"
 #include "app/progress_line.h"
+#include "app/report_target.h"
 #include "app/scratch_folder.h"
+#include "app/worker_limit.h"
+#include "archive/ZCStrFunc.h"
 #include "platform/FileServices.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 
@@ -33,7 +41,22 @@ TEST(FolderOptions, Table) {
   const TCase Cases[] = {
       {{"Game.jar"}, TOptionCommand::ocJarPath, ""},
       {{"./--folder"}, TOptionCommand::ocJarPath, ""},
-      {{"--jobs", "2"}, TOptionCommand::ocJarPath, ""},  // not a first option word: a JAR path
+      {{"./--quiet"}, TOptionCommand::ocJarPath, ""},
+      {{"--bogus", "--folder", "d"}, TOptionCommand::ocJarPath, ""},  // no option first: a JAR path
+      {{"-x.jar"}, TOptionCommand::ocJarPath, ""},
+      // Any option may come first.
+      {{"--quiet", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--recursive", "--replace", "--dry-run", "--folder=d"}, TOptionCommand::ocFolder, ""},
+      {{"--jobs", "2", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--jobs=2", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--report", "r.csv", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--report=r.csv", "--folder", "d"}, TOptionCommand::ocFolder, ""},
+      {{"--quiet", "--help"}, TOptionCommand::ocHelp, ""},
+      {{"--quiet", "--version"}, TOptionCommand::ocVersion, ""},
+      {{"--jobs", "2"}, TOptionCommand::ocBad, "option --folder DIR is missing"},
+      {{"--quiet"}, TOptionCommand::ocBad, "option --folder DIR is missing"},
+      {{"--quiet", "Game.jar"}, TOptionCommand::ocBad, "unexpected argument Game.jar"},
+      {{"--jobs"}, TOptionCommand::ocBad, "option --jobs needs"},
       {{"", "--folder", "d"}, TOptionCommand::ocFolder, ""},
       {{"--help"}, TOptionCommand::ocHelp, ""},
       {{"-h"}, TOptionCommand::ocHelp, ""},
@@ -49,6 +72,15 @@ TEST(FolderOptions, Table) {
       {{"--folder", "d", "--report"}, TOptionCommand::ocBad, "option --report needs"},
       {{"--folder", "d", "e"}, TOptionCommand::ocBad, "unexpected argument e"},
       {{"--folder", "d", "--folder", "e"}, TOptionCommand::ocBad, "given twice"},
+      // For collections: what goes together and what does not.
+      {{"--folder", "d", "--hash", "--dat", "c.dat", "--check"}, TOptionCommand::ocFolder, ""},
+      {{"--folder", "d", "--update", "--from-manifest", "--dry-run"}, TOptionCommand::ocFolder, ""},
+      {{"--folder", "d", "--dat"}, TOptionCommand::ocBad, "option --dat needs a file name"},
+      {{"--folder", "d", "--update", "--replace"}, TOptionCommand::ocBad, "--update and --replace exclude each other"},
+      {{"--folder", "d", "--check", "--update"}, TOptionCommand::ocBad, "--check writes nothing: it does not go with --update"},
+      {{"--folder", "d", "--check", "--replace"}, TOptionCommand::ocBad, "it does not go with --replace"},
+      {{"--folder", "d", "--check", "--dry-run"}, TOptionCommand::ocBad, "it does not go with --dry-run"},
+      {{"--folder", "d", "--from-manifest"}, TOptionCommand::ocBad, "--from-manifest goes with --update"},
   };
   for (const TCase& C : Cases) {
     const TParsedOptions P = ParseOptions(C.Args);
@@ -67,8 +99,19 @@ TEST(FolderOptions, Values) {
   EXPECT_TRUE(P.Options.Recursive && P.Options.Replace && P.Options.DryRun && P.Options.Quiet);
   EXPECT_EQ(P.Options.Jobs, 8u);
   EXPECT_EQ(P.Options.Report, "r.csv");
+  const TParsedOptions Dat = ParseOptions({"--folder", "d", "--dat=c.dat"});
+  EXPECT_EQ(Dat.Options.Dat, "c.dat");
+  EXPECT_TRUE(Dat.Options.Hash);  // the datafile needs the hashes
+  const TParsedOptions Late = ParseOptions({"--quiet", "--jobs", "3", "--report=r.csv", "--folder", "d", "--recursive"});
+  ASSERT_EQ(Late.Command, TOptionCommand::ocFolder) << Late.Error;
+  EXPECT_EQ(Late.Options.Folder, "d");
+  EXPECT_TRUE(Late.Options.Quiet && Late.Options.Recursive);
+  EXPECT_FALSE(Late.Options.Replace || Late.Options.DryRun);
+  EXPECT_EQ(Late.Options.Jobs, 3u);
+  EXPECT_EQ(Late.Options.Report, "r.csv");
   const TParsedOptions Plain = ParseOptions({"--folder", "d"});
-  EXPECT_FALSE(Plain.Options.Recursive || Plain.Options.Replace || Plain.Options.DryRun || Plain.Options.Quiet);
+  EXPECT_FALSE(Plain.Options.Recursive || Plain.Options.Replace || Plain.Options.DryRun || Plain.Options.Quiet ||
+               Plain.Options.Hash || Plain.Options.Check || Plain.Options.Update || Plain.Options.FromManifest);
   EXPECT_EQ(Plain.Options.Jobs, 0u);
 }
 
@@ -80,13 +123,38 @@ TEST(Csv, QuotesOnlyWhatNeedsIt) {
       {"", ""},
       {"a,b", "\"a,b\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\r\nlines", "\"two\r\nlines\""},
-      {"lf\n", "\"lf\n\""},
       {"\xC8\xE3\xF0\xE0", "\xC8\xE3\xF0\xE0"},  // CP1251 bytes pass as they are
+      {"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0"},  // so does UTF-8
       {" lead and trail ", " lead and trail "},
+      {"back\\slash", "back\\slash"},
   };
   for (const auto& [In, Out] : Cases) EXPECT_EQ(CsvField(In), Out) << In;
   EXPECT_EQ(CsvRow({"a", "b,c", ""}), "a,\"b,c\",\r\n");
+}
+
+// What a spreadsheet would run or a printer act on: a formula's first character gets a
+// "'" before it, control bytes become \xNN.
+TEST(Csv, FormulasAndControlBytesAreDefused) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"=1+2", "'=1+2"},
+      {"+1", "'+1"},
+      {"-2", "'-2"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTab", "'\\x09Tab"},
+      {"\rcmd", "'\\x0Dcmd"},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"a=b+c-d@e", "a=b+c-d@e"},  // only the first character counts
+      {" =1", " =1"},
+      {"'quoted", "'quoted"},
+      {"two\r\nlines", "two\\x0D\\x0Alines"},
+      {"lf\n", "lf\\x0A"},
+      {"esc\x1b[2J", "esc\\x1B[2J"},
+      {"osc\x1b]52;c;eA==\x07", "osc\\x1B]52;c;eA==\\x07"},
+      {std::string("nul\0!", 5), "nul\\x00!"},
+      {"del\x7f", "del\\x7F"},
+      {"-a,\x01", "\"'-a,\\x01\""},
+  };
+  for (const auto& [In, Out] : Cases) EXPECT_EQ(CsvField(In), Out) << In;
 }
 
 TEST(Csv, ReportAppearsOnlyWhenCommitted) {
@@ -104,6 +172,113 @@ TEST(Csv, ReportAppearsOnlyWhenCommitted) {
   }
   EXPECT_EQ(Dir.Read("r.csv"), "a,b\r\n");
   EXPECT_THROW(TReportFile(Dir.File("no/such/r.csv")), std::exception);
+}
+
+// ---------------------------------------------------------------- the report's place
+
+TEST(ReportTarget, NothingOrARegularFileOnly) {
+  TTempDir Dir;
+  Dir.Write("r.csv", "old");
+  Dir.MakeDir("folder");
+  ASSERT_EQ(::mkfifo(Dir.File("fifo.csv").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("r.csv", Dir.File("link.csv").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", Dir.File("dead.csv").c_str()), 0);
+  ASSERT_EQ(::symlink("loop.csv", Dir.File("loop.csv").c_str()), 0);
+  const std::pair<std::string, std::string> Cases[] = {
+      {Dir.File("new.csv"), ""},
+      {Dir.File("r.csv"), ""},
+      {Dir.File("link.csv"), ""},
+      {Dir.File("dead.csv"), ""},  // the rename replaces the link, nothing behind it
+      {Dir.File("folder"), "\" is a folder"},
+      {Dir.File("folder/"), "\" is a folder"},
+      {Dir.File("fifo.csv"), "\" is not a regular file"},
+      {"/dev/null", "the report \"/dev/null\" is not a regular file"},  // only looked at
+      {Dir.File("loop.csv"), "\" cannot be looked at: Too many levels of symbolic links"},
+  };
+  for (const auto& [Path, Part] : Cases) {
+    const std::string Problem = ReportKindProblem(Path);
+    if (Part.empty())
+      EXPECT_EQ(Problem, "") << Path;
+    else
+      EXPECT_NE(Problem.find(Part), std::string::npos) << Path << ": " << Problem;
+  }
+}
+
+TEST(ReportTarget, NeverAJarOrAJadOfTheRunHoweverNamed) {
+  TTempDir Dir;
+  const std::string T = Dir.MakeDir("t");
+  Dir.Write("t/keep.jar", "jar");
+  Dir.Write("t/keep.jad", "jad");
+  Dir.Write("t/new.jar", "jar");  // its JAD is still to be made
+  Dir.Write("elsewhere/real.jar", "jar");
+  Dir.Write("other/keep.jar", "not of the run");
+  ASSERT_EQ(::symlink("../elsewhere/real.jar", Dir.File("t/linked.jar").c_str()), 0);
+  ASSERT_EQ(::link(Dir.File("t/keep.jar").c_str(), Dir.File("hard.csv").c_str()), 0);
+  ASSERT_EQ(::symlink("t", Dir.File("tl").c_str()), 0);
+  const std::vector<TFoundJar> Jars = {{T + "/keep.jar", ""},
+                                       {T + "/new.jar", ""},
+                                       {T + "/linked.jar", ""},
+                                       {T + "/sub/", "the folder cannot be read: Permission denied"}};
+  const std::pair<std::string, std::string> Cases[] = {
+      {T + "/keep.jar", "is the JAR \"" + T + "/keep.jar\" of the run"},
+      {Dir.File("t//keep.jar"), "is the JAR"},
+      {Dir.File("t/../t/keep.jar"), "is the JAR"},
+      {Dir.File("tl/keep.jar"), "is the JAR"},                            // through a linked folder
+      {Dir.File("hard.csv"), "is the JAR \"" + T + "/keep.jar\""},         // another name of it
+      {Dir.File("elsewhere/real.jar"), "is the JAR \"" + T + "/linked.jar\""},  // a link of the run leads there
+      {T + "/linked.jar", "is the JAR"},
+      {T + "/keep.jad", "is the JAD \"" + T + "/keep.jad\" of the run"},
+      {T + "/new.jad", "is the JAD \"" + T + "/new.jad\""},  // not there yet
+      {Dir.File("tl/new.jad"), "is the JAD"},
+      {T + "/linked.jad", "is the JAD"},
+      {Dir.File("other/keep.jar"), ""},
+      {Dir.File("other/new.jad"), ""},
+      {T + "/r.csv", ""},
+      {T + "/keep.jad.csv", ""},
+      {Dir.File("no/such/keep.jar"), ""},  // its own open fails later
+  };
+  for (const auto& [Path, Part] : Cases) {
+    const std::string Problem = ReportClashProblem(Path, Jars);
+    if (Part.empty())
+      EXPECT_EQ(Problem, "") << Path;
+    else
+      EXPECT_NE(Problem.find(Part), std::string::npos) << Path << ": " << Problem;
+  }
+}
+
+// ---------------------------------------------------------------- the workers' number
+
+// In a child, under a lowered limit of open files.
+unsigned FitUnder(rlim_t Limit, unsigned Wanted) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return 0;
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    const rlimit L{Limit, Limit};
+    const unsigned N = ::setrlimit(RLIMIT_NOFILE, &L) == 0 ? WorkersThatFit(Wanted) : 0;
+    (void)!::write(Pipe[1], &N, sizeof N);
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  unsigned N = 0;
+  if (::read(Pipe[0], &N, sizeof N) != sizeof N) N = 0;
+  ::close(Pipe[0]);
+  ::waitpid(Pid, nullptr, 0);
+  return N;
+}
+
+TEST(WorkersThatFit, AsManyAsTheFileLimitLeavesRoomForAndAtLeastOne) {
+  rlimit Now;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &Now), 0);
+  if (Now.rlim_max != RLIM_INFINITY && Now.rlim_max < 4096) GTEST_SKIP() << "the hard limit is " << Now.rlim_max;
+  EXPECT_EQ(FitUnder(4096, 64), 64u);
+  EXPECT_EQ(FitUnder(4096, 1), 1u);
+  const unsigned At64 = FitUnder(64, 64), At128 = FitUnder(128, 64);
+  EXPECT_GE(At64, 8u);
+  EXPECT_LE(At64, 15u);  // 4 descriptors a worker at the least
+  EXPECT_GT(At128, At64);
+  EXPECT_LT(At128, 32u);
+  EXPECT_EQ(FitUnder(8, 64), 1u);
 }
 
 // ---------------------------------------------------------------- outcome -> row
@@ -157,7 +332,8 @@ TEST(MapOutcome, EachKindToItsRow) {
   Error.Message = "ZipCask1: Invalid archive file";
   R = MapOutcome({"/c/a\nb.jar", ""}, Error, {});
   EXPECT_EQ(R.Failure, "/c/a\\nb.jar: ZipCask1: Invalid archive file.");  // the report's full stop
-  EXPECT_EQ(R.Report, "\"/c/a\nb.jar\",failed,,/c/G.jad,,,,,,,,ZipCask1: Invalid archive file.\r\n");
+  // The JAD's path is the JAR's, in the report's one form.
+  EXPECT_EQ(R.Report, "/c/a\\x0Ab.jar,failed,,/c/a\\x0Ab.jad,,,,,,,,ZipCask1: Invalid archive file.\r\n");
 
   R = ProblemRow({"/deep/x.jar", "too long"});
   EXPECT_EQ(R.Failure, "/deep/x.jar: too long");
@@ -225,6 +401,35 @@ TEST(FolderRun, StopHandsOutNoMoreButFinishesWhatRuns) {
   EXPECT_EQ(Run.Done(), static_cast<size_t>(Started.load()));  // each one started was finished
   EXPECT_LT(Rows, 20u);
   EXPECT_GE(Rows, 10u);
+}
+
+// A worker keeps the manifests in memory: it makes no scratch folder, not even one it
+// leaves empty.
+TEST(FolderRun, WorkersMakeNoScratchFolder) {
+  InitCaseTables();
+  SetRussianTexts();
+  TTempDir Dir, Scratch;
+  TScopedEnv Env("XDG_RUNTIME_DIR", Scratch.Path().c_str());
+  std::vector<TFoundJar> Jars;
+  for (int I = 0; I < 8; ++I) {
+    ZipBuilder B;
+    B.Add("META-INF/MANIFEST.MF", "MIDlet-Name: G\r\n").Deflate();
+    Jars.push_back({B.BuildTo(Dir.File("g" + std::to_string(I) + ".jar")), ""});
+  }
+  TRunSettings S;
+  S.Jobs = 4;
+  std::atomic<size_t> Seen{0};
+  TFolderRun Run(Jars, S, [&](TZCBaseArchiver& Cask, TScratchFolder& Folder, const TJadRequest& R) {
+    const TJadOutcome Out = MakeJadStep(Cask, Folder, R);
+    Seen += Names(Scratch.Path()).size();
+    return Out;
+  });
+  Run.Start();
+  Run.Join();
+  size_t Written = 0;
+  Run.TakeRows([&](TJarRow& Row) { Written += Row.State == TJarState::jsWritten; });
+  EXPECT_EQ(Written, Jars.size());
+  EXPECT_EQ(Seen.load(), 0u);
 }
 
 // ---------------------------------------------------------------- progress line

@@ -23,25 +23,40 @@ TEST(JadCompose, ManifestToJadBytes) {
   const TComposeCase Cases[] = {
       {"a blank line at the end", "A\r\nB\r\n\r\n", "A" + N + "B" + N + S + N + U + N},
       {"a final line break", "A\r\nB\r\n", "A" + N + "B" + N + S + N + U + N},
-      {"no final line break", "A\r\nB", "A" + N + "B" + N + S + N + U},
+      {"no final line break", "A\r\nB", "A" + N + "B" + N + S + N + U + N},
       {"two blank lines at the end", "A\r\n\r\n\r\n", "A" + N + S + N + U + N},  // the second is past the main section
       {"one line break only", "\r\n", S + N + U + N},
-      {"empty", "", S + N + U},
+      {"empty", "", S + N + U + N},
       {"bare LF breaks", "A\nB\n", "A" + N + "B" + N + S + N + U + N},
       {"bare CR breaks", "A\rB\r", "A" + N + "B" + N + S + N + U + N},
       {"CR before CR LF: an empty line", "A\r\r\nB", "A" + N + S + N + U + N},
       {"mixed breaks, blank line", "A\nB\r\r", "A" + N + "B" + N + S + N + U + N},
-      {"NUL ends the text", std::string("A\r\nB\0C\r\n", 8), "A" + N + "B" + N + S + N + U},
+      {"NUL ends the text", std::string("A\r\nB\0C\r\n", 8), "A" + N + "B" + N + S + N + U + N},
       {"NUL after a line break", std::string("A\r\n\0\r\n\r\n", 8), "A" + N + S + N + U + N},
-      {"NUL first", std::string("\0A\r\n", 4), S + N + U},
+      {"NUL first", std::string("\0A\r\n", 4), S + N + U + N},
       {"stale size and URL, a second section",
        "A\r\nMIDlet-Jar-Size: 12\r\nmidlet-jar-url: old.jar\r\n\r\nName: a\r\nSHA1-Digest: x=\r\n\r\n",
        "A" + N + S + N + U + N},
       {"a folded value, a stale URL last", "A: x\n y\nMIDlet-Jar-URL: old.jar", "A: xy" + N + S + N + U + N},
       {"bytes kept as they are", "Name: \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0\t\x7F\r\n",
        "Name: \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0\t\x7F" + N + S + N + U + N},
+      // A leading byte-order mark goes once the line breaks are made; only the first.
+      {"a byte-order mark first", "\xEF\xBB\xBFMIDlet-Name: G\r\n", "MIDlet-Name: G" + N + S + N + U + N},
+      {"a mark before bare LF breaks", "\xEF\xBB\xBF" "A\nB", "A" + N + "B" + N + S + N + U + N},
+      {"a mark before a blank line", "\xEF\xBB\xBF\r\nA: 1\r\n", S + N + U + N},
+      {"a mark alone", "\xEF\xBB\xBF", S + N + U + N},
+      {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF" "A", "\xEF\xBB\xBF" "A" + N + S + N + U + N},
+      {"a mark cut by a NUL", std::string("\xEF\xBB\0\xBF" "A", 5), "\xEF\xBB" + N + S + N + U + N},
+      {"a mark inside stays", "A: \xEF\xBB\xBF" "x\r\n", "A: \xEF\xBB\xBF" "x" + N + S + N + U + N},
+      {"a mark after a fold stays", "A: x\r\n \xEF\xBB\xBF" "y", "A: x\xEF\xBB\xBF" "y" + N + S + N + U + N},
   };
-  for (const TComposeCase& C : Cases) EXPECT_EQ(Jad(C.Manifest), C.Jad) << C.What;
+  for (const TComposeCase& C : Cases) {
+    EXPECT_EQ(Jad(C.Manifest), C.Jad) << C.What;
+    // The same, line breaks grown in the bytes' own storage.
+    std::string Roomy = C.Manifest;
+    Roomy.reserve(Roomy.size() * 2 + kJadLinesRoom);
+    EXPECT_EQ(ComposeJad(LoadJadText(std::move(Roomy)), 1234, "Game.jar"), C.Jad) << C.What << ", in place";
+  }
 }
 
 TEST(JadCompose, LineCount) {
@@ -58,7 +73,7 @@ TEST(JadCompose, SizeLineHasTheFullLength) {
 }
 
 TEST(JadCompose, UrlLineCarriesTheNameAsItIs) {
-  EXPECT_EQ(ComposeJad("", 7, "My Game.JAR"), "MIDlet-Jar-Size: 7\r\nMIDlet-Jar-URL: My Game.JAR");
+  EXPECT_EQ(ComposeJad("", 7, "My Game.JAR"), "MIDlet-Jar-Size: 7\r\nMIDlet-Jar-URL: My Game.JAR\r\n");
   EXPECT_EQ(JarUrlLine("игра 1%20.jar"), "MIDlet-Jar-URL: игра 1%20.jar");
 }
 

@@ -22,6 +22,13 @@
 
 namespace {
 
+// A central Zip64 block that holds only the uncompressed size.
+ZipBytes Zip64Unpacked(uint64_t Size) {
+  ZipBytes Block = {0x01, 0x00, 0x08, 0x00};
+  for (int I = 0; I < 8; ++I) Block.push_back(static_cast<uint8_t>(Size >> (8 * I)));
+  return Block;
+}
+
 class JadStep : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -73,11 +80,11 @@ TEST_F(JadStep, JadBytesTable) {
       {"LF.JAR", "META-INF/MANIFEST.MF", "A: 1\nB: 2\n", false,
        "A: 1\r\nB: 2\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: LF.JAR\r\n"},
       {"open.jar", "META-INF/MANIFEST.MF", "A: 1\r\nB: 2", false,
-       "A: 1\r\nB: 2\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: open.jar"},
+       "A: 1\r\nB: 2\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: open.jar\r\n"},
       {"cr.jar", "META-INF/MANIFEST.MF", "A: 1\rB: 2\r", true,
        "A: 1\r\nB: 2\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: cr.jar\r\n"},
       {"nul.jar", "META-INF/MANIFEST.MF", std::string("A: 1\r\nB: x\0y\r\n", 14), true,
-       "A: 1\r\nB: x\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: nul.jar"},
+       "A: 1\r\nB: x\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: nul.jar\r\n"},
       {"fold.jar", "META-INF/MANIFEST.MF", "MIDlet-1: A, /a.png, com.exa\r\n mple.Main\r\nB: 2\r\n", true,
        "MIDlet-1: A, /a.png, com.example.Main\r\nB: 2\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: fold.jar\r\n"},
       {"signed.jar", "META-INF/MANIFEST.MF", "A: 1\r\n\r\nName: g/Main.class\r\nSHA1-Digest: q=\r\n\r\n", true,
@@ -86,7 +93,9 @@ TEST_F(JadStep, JadBytesTable) {
        "A: 1\r\nB: 2\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: stale.jar\r\n"},
       {"low.jar", "meta-inf/manifest.mf", "A: low\r\n", true,
        "A: low\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: low.jar\r\n"},
-      {"empty.jar", "META-INF/MANIFEST.MF", "", false, "MIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: empty.jar"},
+      {"empty.jar", "META-INF/MANIFEST.MF", "", false, "MIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: empty.jar\r\n"},
+      {"bom.jar", "META-INF/MANIFEST.MF", "\xEF\xBB\xBFMIDlet-Name: Bom\r\n", true,
+       "MIDlet-Name: Bom\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: bom.jar\r\n"},
       {"Игра.jar", "META-INF/MANIFEST.MF", "MIDlet-Name: Игра\r\n", true,
        "MIDlet-Name: Игра\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: Игра.jar\r\n"},
   };
@@ -161,12 +170,39 @@ TEST_F(JadStep, ManifestInMemoryGivesTheScratchFolderOutcome) {
   const TCase Cases[] = {
       {"plain.jar", [](ZipBuilder& B) { B.Add("META-INF/MANIFEST.MF", "A: 1\r\n").Deflate().DataDescriptor(); },
        TJadOutcomeKind::jkWritten, "A: 1\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: plain.jar\r\n"},
-      {"two.jar",  // bare names: the later item overwrites the earlier
+      // Phones read the first item stored exactly as META-INF/MANIFEST.MF, whatever the
+      // other *.MF items are extracted over it.
+      {"two.jar",
        [](ZipBuilder& B) {
          B.Add("META-INF/MANIFEST.MF", "A: first\r\n").Deflate();
          B.Add("x/MANIFEST.MF", "A: second\r\n");
        },
-       TJadOutcomeKind::jkWritten, "A: second\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: two.jar\r\n"},
+       TJadOutcomeKind::jkWritten, "A: first\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: two.jar\r\n"},
+      {"twice.jar",
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: first\r\n").Deflate();
+         B.Add("META-INF/MANIFEST.MF", "A: second\r\n").Deflate();
+       },
+       TJadOutcomeKind::jkWritten, "A: first\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: twice.jar\r\n"},
+      {"twice-damaged.jar",  // the later copy is still extracted, and its error counts
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: first\r\n").Deflate();
+         B.Add("META-INF/MANIFEST.MF", "A: second\r\n").EditCentral([](TCentralHeader& H) { H.Crc32 ^= 1; });
+       },
+       TJadOutcomeKind::jkError, "Invalid size or check sum of file - Native error: 00008"},
+      {"exact-later.jar",
+       [](ZipBuilder& B) {
+         B.Add("x/MANIFEST.MF", "A: other\r\n");
+         B.Add("META-INF/MANIFEST.MF", "A: exact\r\n").Deflate();
+         B.Add("y/manifest.mf", "A: low\r\n");
+       },
+       TJadOutcomeKind::jkWritten, "A: exact\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: exact-later.jar\r\n"},
+      {"exact-folder.jar",  // a folder item writes nothing: an earlier file is not its bytes
+       [](ZipBuilder& B) {
+         B.Add("x/MANIFEST.MF", "A: other\r\n");
+         B.Add("META-INF/MANIFEST.MF", "").Directory();
+       },
+       TJadOutcomeKind::jkCopyFailed, "the JAR holds no manifest"},
       {"exact.jar",
        [](ZipBuilder& B) {
          B.Add("a/MANIFEST.mf", "A: other\r\n");
@@ -186,12 +222,18 @@ TEST_F(JadStep, ManifestInMemoryGivesTheScratchFolderOutcome) {
          B.Add("META-INF/MANIFEST.MF", "A: hidden\r\n").Encrypt("pw").EncryptionHeader(ZipBytes(12, 0x55));
        },
        TJadOutcomeKind::jkCopyFailed, "the JAR holds no manifest"},
-      {"secret-first.jar",
+      {"secret-first.jar",  // the manifest phones read was skipped: no other spelling stands in
        [](ZipBuilder& B) {
          B.Add("META-INF/MANIFEST.MF", "A: hidden\r\n").Encrypt("pw").EncryptionHeader(ZipBytes(12, 0x55));
          B.Add("b/manifest.mf", "A: plain\r\n");
        },
-       TJadOutcomeKind::jkWritten, "A: plain\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: secret-first.jar\r\n"},
+       TJadOutcomeKind::jkCopyFailed, "the JAR holds no manifest"},
+      {"secret-other.jar",  // without META-INF/MANIFEST.MF the rule is as before
+       [](ZipBuilder& B) {
+         B.Add("a/MANIFEST.MF", "A: hidden\r\n").Encrypt("pw").EncryptionHeader(ZipBytes(12, 0x55));
+         B.Add("b/manifest.mf", "A: plain\r\n");
+       },
+       TJadOutcomeKind::jkWritten, "A: plain\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: secret-other.jar\r\n"},
       {"damaged.jar",
        [](ZipBuilder& B) {
          B.Add("META-INF/MANIFEST.MF", "A: 1\r\n").Deflate().EditCentral([](TCentralHeader& H) { H.Crc32 ^= 1; });
@@ -205,12 +247,20 @@ TEST_F(JadStep, ManifestInMemoryGivesTheScratchFolderOutcome) {
          B.Add(Long, "A: 2\r\n");
        },
        TJadOutcomeKind::jkError, std::string(300, 'x') + ".MF"},
-      {"nul.jar",  // the system call sees the name up to its zero byte
+      {"nul.jar",  // the system call sees the name up to its zero byte: MANIFEST.MF, over the first
        [](ZipBuilder& B) {
          B.Add("META-INF/MANIFEST.MF", "A: 1\r\n");
          B.Add(std::string("x/MANIFEST.MF\0.MF", 17), "A: nul\r\n");
        },
-       TJadOutcomeKind::jkWritten, "A: nul\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: nul.jar\r\n"},
+       TJadOutcomeKind::jkWritten, "A: 1\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: nul.jar\r\n"},
+      {"nul-other.jar",  // ... and the exact spelling, over another one
+       [](ZipBuilder& B) {
+         B.Add("META-INF/manifest.mf", "A: 1\r\n");
+         B.Add(std::string("x/MANIFEST.MF\0.MF", 17), "A: nul\r\n");
+       },
+       TJadOutcomeKind::jkWritten, "A: nul\r\nMIDlet-Jar-Size: {S}\r\nMIDlet-Jar-URL: nul-other.jar\r\n"},
+      // What the *.MF items declare is refused before anything is extracted: their data
+      // is damaged, so an extraction would fail with another message.
       {"huge.jar",
        [](ZipBuilder& B) {
          B.Add("META-INF/MANIFEST.MF", "A: 1\r\n").EditCentral([](TCentralHeader& H) {
@@ -218,6 +268,37 @@ TEST_F(JadStep, ManifestInMemoryGivesTheScratchFolderOutcome) {
          });
        },
        TJadOutcomeKind::jkError, "declares 16777217 bytes, more than a JAD may hold (16 MiB)"},
+      {"negative.jar",  // 2^63 and more is no negative size
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: 1\r\n").CentralExtra(Zip64Unpacked(0x8000000000000006ull)).EditCentral(
+             [](TCentralHeader& H) { H.UncompressedSize = 0xFFFFFFFF; });
+       },
+       TJadOutcomeKind::jkError,
+       "its manifest \"META-INF/MANIFEST.MF\" declares 9223372036854775814 bytes, more than a JAD may hold"},
+      {"top.jar",
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: 1\r\n").CentralExtra(Zip64Unpacked(~0ull)).EditCentral(
+             [](TCentralHeader& H) { H.UncompressedSize = 0xFFFFFFFF; });
+       },
+       TJadOutcomeKind::jkError, "declares 18446744073709551615 bytes, more than a JAD may hold"},
+      {"wrap.jar",  // two halves of 2^64: a sum of 0 in 64 bits
+       [](ZipBuilder& B) {
+         for (const char* Name : {"a/X.MF", "META-INF/MANIFEST.MF"})
+           B.Add(Name, "A: 1\r\n").CentralExtra(Zip64Unpacked(0x8000000000000000ull)).EditCentral(
+               [](TCentralHeader& H) { H.UncompressedSize = 0xFFFFFFFF; });
+       },
+       TJadOutcomeKind::jkError, "its manifest \"a/X.MF\" declares 9223372036854775808 bytes"},
+      {"many.jar",  // each within the cap, together above it
+       [](ZipBuilder& B) {
+         B.Add("META-INF/MANIFEST.MF", "A: 1\r\n");
+         for (int I = 0; I < 16; ++I)
+           B.Add("x/" + std::to_string(I) + ".MF", "y").EditCentral([](TCentralHeader& H) {
+             H.UncompressedSize = 1024 * 1024;
+             H.Crc32 ^= 1;
+           });
+       },
+       TJadOutcomeKind::jkError,
+       "many.jar\": its 17 *.MF items declare 16777222 bytes together, more than a JAD may hold (16 MiB)"},
   };
   for (const TCase& C : Cases) {
     ZipBuilder B;

@@ -64,7 +64,12 @@ TEST(JadLoading, MainSectionJoinedWithoutSizeAndUrl) {
       {"NUL in a bare-CR fold", Nul("A: x\r y", "\r z\r"), "A: xy"},
       {"NUL ends a stale URL's fold", Nul("MIDlet-Jar-URL: a\r\n b", "\r\n"), ""},
   };
-  for (const TLoadCase& C : Cases) EXPECT_EQ(LoadJadText(C.Manifest), C.Loaded) << C.What;
+  for (const TLoadCase& C : Cases) {
+    EXPECT_EQ(LoadJadText(C.Manifest), C.Loaded) << C.What;
+    std::string Roomy = C.Manifest;  // line breaks grown in the bytes' own storage
+    Roomy.reserve(Roomy.size() * 2 + kJadLinesRoom);
+    EXPECT_EQ(LoadJadText(std::move(Roomy)), C.Loaded) << C.What << ", in place";
+  }
 }
 
 using TPairs = std::vector<std::pair<std::string, std::string>>;
@@ -103,6 +108,15 @@ TEST(MainAttributes, LookupIgnoresAsciiCaseAndTakesTheLast) {
   EXPECT_EQ(FindMainAttribute(A, "MIDlet-Nam"), nullptr);
   EXPECT_EQ(FindMainAttribute(A, "MIDlet-Name "), nullptr);
   EXPECT_EQ(FindMainAttribute({}, "A"), nullptr);
+}
+
+TEST(MainAttributes, OnlyTheNamedOnesInTheirOrder) {
+  const char* const Only[] = {"MIDlet-Name", "midlet-vendor"};
+  const std::string Text = "A: 1\r\nMIDLET-NAME: First\r\nMIDlet-Vendor: V\r\nMIDlet-Names: no\r\nMIDlet-Name: Second\r\n"
+                           "\r\nMIDlet-Name: per entry\r\n";
+  EXPECT_EQ(Pairs(ParseMainAttributes(Text, Only)),
+            (TPairs{{"MIDLET-NAME", "First"}, {"MIDlet-Vendor", "V"}, {"MIDlet-Name", "Second"}}));
+  EXPECT_EQ(*FindMainAttribute(ParseMainAttributes(Text, Only), "MIDlet-Name"), "Second");
 }
 
 }  // namespace

@@ -81,6 +81,32 @@ TEST(Prompts, ConsoleReportsAreOneLineOnStderr) {
   EXPECT_EQ(Err, "File exists \nfirst line second line third\nOverwrite \"a.txt\"?\n");
 }
 
+// Names from an archive or the file system may hold terminal controls (ESC [2J clears the
+// screen, OSC 52 sets the clipboard): on the terminal they are escapes.
+TEST(Prompts, ConsoleWritesTheControlsOfNamesEscaped) {
+  const std::string Name = "/t/\x1b[2J\x1b]52;c;SGVsbG8=\x07\tx\x7f";
+  const std::string Shown = "/t/\\x1B[2J\\x1B]52;c;SGVsbG8=\\x07\\tx\\x7F";
+  TConsolePrompts C;
+  testing::internal::CaptureStderr();
+  C.ShowError("Cannot create file \"" + Name + "\"");
+  C.ShowMessage(Name);
+  EXPECT_EQ(C.ConfirmOverwrite("Overwrite file \"" + Name + "\""), TOverwriteAnswer::No);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot create file \"" + Shown + "\"\n" + Shown + "\nOverwrite file \"" + Shown + "\"\n");
+
+  // The password's caption names the item.
+  Pty P;
+  if (!P.Open()) GTEST_SKIP() << "no pseudo-terminal";
+  StdinScope S(P.Slave);
+  std::thread Typist = P.TypeWhenQuiet("s3cret\n");
+  std::string Value;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(C.AskPassword("Password for \"" + Name + "\"", "Enter password:", Value));
+  const std::string Err = testing::internal::GetCapturedStderr();
+  Typist.join();
+  EXPECT_EQ(Err.rfind("Password for \"" + Shown + "\": Enter password:", 0), 0u) << Err;
+}
+
 TEST(Prompts, ConsolePasswordCancelsWithoutTerminal) {
   int Null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(Null, 0);

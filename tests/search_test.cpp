@@ -200,6 +200,8 @@ TEST_F(SearchTest, SizesAndPackRatio) {
   B.Add("quarter", std::string(100, 'q')).EditCentral([](TCentralHeader& H) { H.CompressedSize = 25; });
   B.Add("stored", "same");
   B.Add("big", "0123456789").Zip64Sizes();
+  B.Add("top", "x").Zip64Sizes();
+  B.Add("half", "x").Zip64Sizes();
   Open(B);
   // Make the Zip64 item look large through its directory values.
   TDirItem& Big = Cask_.DirManager()->Items.ItemRef(4);
@@ -208,16 +210,26 @@ TEST_F(SearchTest, SizesAndPackRatio) {
   Big.Zip64CompressedSize = 0x100000000ull;
   Big.Zip64UncompressedSize = 0x400000000ull;
 
+  // Sizes of 2^63 and more stay what the directory says, never negative.
+  TDirItem& Top = Cask_.DirManager()->Items.ItemRef(5);
+  Top.Zip64CompressedSize = 0x8000000000000000ull;
+  Top.Zip64UncompressedSize = 0xFFFFFFFFFFFFFFFFull;
+  TDirItem& Half = Cask_.DirManager()->Items.ItemRef(6);
+  Half.Zip64CompressedSize = 1;
+  Half.Zip64UncompressedSize = 0x8000000000000000ull;
+
   struct {
     const char* Name;
-    int64_t Packed, Unpacked;
+    uint64_t Packed, Unpacked;
     double Ratio;
   } Cases[] = {
       {"empty", 0, 0, 100},
       {"grown", 13, 1, 0},
       {"quarter", 25, 100, 75},
       {"stored", 4, 4, 0},
-      {"big", 0x100000000ll, 0x400000000ll, 75},
+      {"big", 0x100000000ull, 0x400000000ull, 75},
+      {"top", 0x8000000000000000ull, 0xFFFFFFFFFFFFFFFFull, 50},
+      {"half", 1, 0x8000000000000000ull, 100},
   };
   for (const auto& C : Cases) {
     TZCArchiveItem Item;

@@ -2,8 +2,11 @@
 // answers (plugin installed, server reachable).
 #include <gtest/gtest.h>
 
-
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/window_system.h"
@@ -77,6 +80,29 @@ TEST(FindWindowSystem, WhyNamesEachFailure) {
   TScopedEnv Set = Scoped({"nonsense;xcb", nullptr, Stale.c_str(), nullptr});
   EXPECT_EQ(FindWindowSystem().Why,
             "no Qt platform plugin \"nonsense\"; the X display \"" + Stale + "\" does not answer");
+}
+
+// A display that takes the connection and never answers is given up after a while, as
+// one that is not there.
+TEST(FindWindowSystem, SilentXDisplayIsGivenUp) {
+  TSilentXDisplay Silent;
+  ASSERT_FALSE(Silent.Display().empty()) << "no free port";
+  const std::string D = Silent.Display();
+  const std::pair<const char*, TWindowSystem> Cases[] = {
+      {"xcb", {"", "the X display \"" + D + "\" does not answer within 2 s", nullptr}},
+      {"xcb;offscreen", {"offscreen", "", nullptr}},
+  };
+  for (const auto& [Platforms, Expected] : Cases) {
+    TScopedEnv Set = Scoped({Platforms, nullptr, D.c_str(), nullptr});
+    // On a thread, so that a probe that hangs fails the test instead of holding it.
+    auto Found = std::make_shared<std::promise<TWindowSystem>>();
+    std::future<TWindowSystem> Answer = Found->get_future();
+    std::thread([Found] { Found->set_value(FindWindowSystem()); }).detach();
+    ASSERT_EQ(Answer.wait_for(std::chrono::seconds(20)), std::future_status::ready) << Platforms << ": no answer";
+    const TWindowSystem W = Answer.get();
+    EXPECT_EQ(W.Platform, Expected.Platform) << Platforms;
+    EXPECT_EQ(W.Why, Expected.Why) << Platforms;
+  }
 }
 
 // An X server of the test's own does answer.

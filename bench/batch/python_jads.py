@@ -23,15 +23,25 @@ def jars(folder):
 
 def manifest(path):
     with zipfile.ZipFile(path) as z:
+        infos = z.infolist()
+        for info in infos:  # the first META-INF/MANIFEST.MF, as phones read it
+            if info.filename == "META-INF/MANIFEST.MF":
+                return z.read(info)
         data = None
-        for info in z.infolist():  # the last item named like the manifest wins, as on disk
+        for info in infos:  # else the last item named like the manifest wins, as on disk
             if info.filename.rsplit("/", 1)[-1].upper() == "MANIFEST.MF":
                 data = z.read(info)
         return data
 
 
+def loaded(data):
+    """Line breaks made CR LF, cut at the first NUL, a leading byte-order mark dropped."""
+    text = BREAKS.sub(b"\r\n", data).split(b"\0", 1)[0]
+    return text[3:] if text.startswith(b"\xef\xbb\xbf") else text
+
+
 def compose(text, size, name):
-    text = BREAKS.sub(b"\r\n", text).split(b"\0", 1)[0]
+    text = loaded(text)
     size_line = b"MIDlet-Jar-Size: %d" % size
     url_line = b"MIDlet-Jar-URL: " + name.encode()
 
@@ -46,7 +56,8 @@ def compose(text, size, name):
         text = text[:-2] + size_line + b"\r\n"
     else:
         text = append(text, size_line)
-    return append(text, url_line)
+    text = append(text, url_line)
+    return text if text.endswith(b"\r\n") else text + b"\r\n"
 
 
 def main():

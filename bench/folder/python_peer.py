@@ -10,7 +10,7 @@ import sys
 from multiprocessing import Pool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "batch"))
-from python_jads import BREAKS, compose, jars, manifest  # noqa: E402
+from python_jads import compose, jars, loaded, manifest  # noqa: E402
 
 STALE = (b"midlet-jar-size", b"midlet-jar-url")
 
@@ -18,7 +18,7 @@ STALE = (b"midlet-jar-size", b"midlet-jar-url")
 def main_section(data):
     """What of a manifest goes into a JAD: the main section, folded lines joined, without
     its own MIDlet-Jar-Size and MIDlet-Jar-URL lines."""
-    text = BREAKS.sub(b"\r\n", data).split(b"\0", 1)[0]
+    text = loaded(data)
     if text.startswith(b"\r\n"):
         return b"\r\n"
     cut = text.find(b"\r\n\r\n")

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Prompts.h"
+#include "platform/TerminalLine.h"
 #include "platform/posix/TerminalRestore.h"
 
 bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string& Prompt, std::string& Value) {
@@ -22,7 +23,7 @@ bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string&
     Quiet.c_lflag |= ECHONL;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Quiet);
   }
-  std::string Head = Caption.empty() ? Prompt : Caption + ": " + Prompt;
+  const std::string Head = TerminalLine(Caption.empty() ? Prompt : Caption + ": " + Prompt);
   std::fputs(Head.c_str(), stderr);
   std::fputc(' ', stderr);
   std::fflush(stderr);

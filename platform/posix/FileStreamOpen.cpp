@@ -21,10 +21,13 @@ std::string CreateErrorText(const std::string& Path, int Err) {
 
 }  // namespace
 
-TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_(FileName) {
+TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : TFileStream(AT_FDCWD, FileName, FileName, Mode) {}
+
+TFileStream::TFileStream(int Folder, const std::string& Name, const std::string& FileName, uint16_t Mode)
+    : FileName_(FileName) {
   // Opened for writing, a folder is refused by open itself.
   if (Mode == fmCreate) {
-    Fd_ = TFd(::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    Fd_ = TFd(::openat(Folder, Name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!Fd_.Valid()) throw EFCreateError(CreateErrorText(FileName, errno));
     Size_ = 0;
     return;
@@ -37,7 +40,7 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_
     default: throw EFOpenError(OpenErrorText(FileName, EINVAL));
   }
   // Read-only, a FIFO must not hold up the open (O_NONBLOCK does nothing to a file).
-  Fd_ = TFd(::open(FileName.c_str(), Flags | O_CLOEXEC | (Flags == O_RDONLY ? O_NONBLOCK : 0)));
+  Fd_ = TFd(::openat(Folder, Name.c_str(), Flags | O_CLOEXEC | (Flags == O_RDONLY ? O_NONBLOCK : 0)));
   if (!Fd_.Valid()) throw EFOpenError(OpenErrorText(FileName, errno));
   if (Flags != O_RDONLY) return;
   // Only a file is read as one: a folder, a FIFO or a device is refused (Windows refuses

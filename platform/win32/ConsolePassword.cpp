@@ -5,6 +5,7 @@
 
 #include "platform/ConsoleOutput.h"
 #include "platform/Prompts.h"
+#include "platform/TerminalLine.h"
 #include "platform/win32/TerminalRestore.h"
 #include "platform/win32/WideText.h"
 
@@ -29,7 +30,7 @@ bool TConsolePrompts::AskPassword(const std::string& Caption, const std::string&
   ::SetConsoleCtrlHandler(RestoreOnConsoleEvent, TRUE);
   ::FlushConsoleInputBuffer(In);
   ::SetConsoleMode(In, (Old & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
-  WriteStandardError((Caption.empty() ? Prompt : Caption + ": " + Prompt) + " ");
+  WriteStandardError(TerminalLine(Caption.empty() ? Prompt : Caption + ": " + Prompt) + " ");
   // The line comes whole (line input); it ends with CR LF. Ctrl+Z at its start is the
   // console's end of input.
   std::wstring Line;

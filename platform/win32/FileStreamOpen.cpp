@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
 #include "platform/Stream.h"
+#include "platform/win32/OpenIn.h"
 #include "platform/win32/WideText.h"
 
 namespace {
@@ -34,15 +35,28 @@ std::string KindOfHandle(HANDLE H) {
   }
 }
 
+bool IsFolderIn(int Folder, const std::string& Name) {
+  DWORD Error;
+  const HANDLE H = OpenIn(Folder, Name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, Error);
+  if (H == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION Info;
+  const bool IsFolder = ::GetFileInformationByHandle(H, &Info) && (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  ::CloseHandle(H);
+  return IsFolder;
+}
+
 }  // namespace
 
-TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_(FileName) {
-  const std::wstring Path = WidePath(FileName);
+TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : TFileStream(-1, FileName, FileName, Mode) {}
+
+TFileStream::TFileStream(int Folder, const std::string& Name, const std::string& FileName, uint16_t Mode)
+    : FileName_(FileName) {
+  DWORD Error;
   if (Mode == fmCreate) {
-    const HANDLE H = ::CreateFileW(Path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE H = OpenIn(Folder, Name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, Error);
     if (H == INVALID_HANDLE_VALUE)
-      throw EFCreateError("Cannot create file \"" + FileName + "\". " + SystemErrorText(::GetLastError()));
+      throw EFCreateError("Cannot create file \"" + FileName + "\". " + WindowsErrorText(Error));
     Fd_ = TFd(HandleToLong(H));
     Size_ = 0;
     return;
@@ -52,16 +66,15 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FileName_
     case 0: Access = GENERIC_READ; break;
     case 1: Access = GENERIC_WRITE; break;
     case 2: Access = GENERIC_READ | GENERIC_WRITE; break;
-    default: throw EFOpenError(OpenErrorText(FileName, SystemErrorText(ERROR_INVALID_PARAMETER)));
+    default: throw EFOpenError(OpenErrorText(FileName, WindowsErrorText(ERROR_INVALID_PARAMETER)));
   }
-  if (!ShareOf(Mode, Share)) throw EFOpenError(OpenErrorText(FileName, SystemErrorText(ERROR_INVALID_PARAMETER)));
-  const HANDLE H = ::CreateFileW(Path.c_str(), Access, Share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!ShareOf(Mode, Share)) throw EFOpenError(OpenErrorText(FileName, WindowsErrorText(ERROR_INVALID_PARAMETER)));
+  const HANDLE H = OpenIn(Folder, Name, Access, Share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, Error);
   if (H == INVALID_HANDLE_VALUE) {
-    const DWORD Error = ::GetLastError();
     // Windows answers "access denied" for a folder: say what it is.
-    if (Error == ERROR_ACCESS_DENIED && DirectoryExists(FileName))
+    if (Error == ERROR_ACCESS_DENIED && IsFolderIn(Folder, Name))
       throw EFOpenError(OpenErrorText(FileName, "It is a folder, not a file"));
-    throw EFOpenError(OpenErrorText(FileName, SystemErrorText(Error)));
+    throw EFOpenError(OpenErrorText(FileName, WindowsErrorText(Error)));
   }
   Fd_ = TFd(HandleToLong(H));
   if (Access != GENERIC_READ) return;

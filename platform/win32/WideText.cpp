@@ -38,7 +38,7 @@ std::wstring WidePath(const std::string& Path) {
   return L"\\\\?\\" + Full;
 }
 
-std::string SystemErrorText(unsigned long Code) {
+std::string WindowsErrorText(unsigned long Code) {
   wchar_t* Buffer = nullptr;
   const DWORD N = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                        FORMAT_MESSAGE_IGNORE_INSERTS,

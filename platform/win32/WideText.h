@@ -13,6 +13,6 @@ std::string WideToUtf8(std::wstring_view Text);
 std::wstring WidePath(const std::string& Path);
 // The system's text for an error code (FormatMessageW, the user's language), without its
 // trailing line break and full stop; "Error N" when there is none.
-std::string SystemErrorText(unsigned long Code);
+std::string WindowsErrorText(unsigned long Code);
 // The errno value nearest to a Windows error code, for the interfaces that speak errno.
 int ErrnoOf(unsigned long Code);

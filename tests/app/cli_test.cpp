@@ -100,7 +100,7 @@ TEST_F(Cli, InfoZipJarStoredWithoutFinalLineBreak) {
   TRun R = RunQuillet(Jar);
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(Dir.Read("Z.jad"), "Manifest-Version: 1.0" + N + "MIDlet-Name: Z" + N + "MIDlet-Jar-Size: " +
-                                   std::to_string(FileSize(Jar)) + N + "MIDlet-Jar-URL: Z.jar");
+                                   std::to_string(FileSize(Jar)) + N + "MIDlet-Jar-URL: Z.jar" + N);
 }
 
 TEST_F(Cli, ReplacesAnExistingJad) {
@@ -226,6 +226,39 @@ TEST_F(Cli, ControlCharacterInTheNameIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(R.Status, 1);
   EXPECT_NE(R.Err.find("bad\\nname.jar"), std::string::npos) << R.Err;
   EXPECT_EQ(Names(Dir.Path()), std::vector<std::string>{"bad\nname.jar"});
+}
+
+// A folder named with terminal controls (ESC [2J clears the screen, OSC 52 sets the
+// clipboard): the error paths that name it write it escaped, as the folder mode does.
+// As root every folder is writable: an ordinary user runs it.
+TEST_F(Cli, ControlsInPathsOfErrorsAreEscaped) {
+  RUN_AS_UNPRIVILEGED_USER();
+  const std::string Name = "\x1b[2J\x1b]52;c;SGVsbG8=\x07";
+  const std::string Shown = "\\x1B[2J\\x1B]52;c;SGVsbG8=\\x07";
+  const std::string F = Dir.MakeDir(Name);
+  const std::string Runtime = Dir.MakeDir(Name + "/rt");
+  ZipBuilder Game;
+  Game.Add("META-INF/MANIFEST.MF", HelloManifest);
+  Game.BuildTo(F + "/Game.jar");
+  ZipBuilder Long;  // an item whose name is too long for a file: its output cannot be made
+  Long.Add("META-INF/MANIFEST.MF", HelloManifest);
+  Long.Add("META-INF/" + std::string(300, 'a') + ".MF", HelloManifest);
+  Long.BuildTo(F + "/Long.jar");
+  ::chmod(F.c_str(), 0555);
+  const std::pair<const char*, std::string> Cases[] = {
+      {"Game.jar", "Непредвиденная ошибка\n"},  // the write's reason on the next line
+      {"Long.jar", "ZipCask1: Cannot create file \""},  // the reader's error report
+  };
+  for (const auto& [Jar, Says] : Cases) {
+    const TRun R = RunProgram({Quillet, F + "/" + Jar}, {"XDG_RUNTIME_DIR=" + Runtime});
+    EXPECT_EQ(R.Status, 1) << Jar;
+    EXPECT_EQ(R.Err.rfind(Says, 0), 0u) << Jar << ": " << R.Err;
+    EXPECT_NE(R.Err.find(Shown), std::string::npos) << Jar << ": " << R.Err;
+    EXPECT_EQ(R.Err.find_first_of("\x1b\x07"), std::string::npos) << Jar << ": " << R.Err;
+  }
+  ::chmod(F.c_str(), 0755);
+  EXPECT_EQ(Names(F), (std::vector<std::string>{"Game.jar", "Long.jar", "rt"}));
+  EXPECT_EQ(Names(Runtime), std::vector<std::string>{});
 }
 
 TEST_F(Cli, ReadOnlyManifestItemStillGivesAWritableFullJad) {

@@ -59,9 +59,11 @@ protected:
 TEST_F(Console, UnreachableWindowSystemGivesTheConsoleFaceAndAJad) {
   const std::string Jar = MakeGameJar(Dir);
   const std::string Stale = StaleXDisplay();
+  const TSilentXDisplay Silent;
   const std::string Rt = "XDG_RUNTIME_DIR=" + Runtime.Path();
   const std::vector<std::vector<std::string>> Cases = {
       {"DISPLAY=" + Stale},                                  // ssh -X gone
+      {"DISPLAY=" + Silent.Display()},                       // a server that never answers
       {"QT_QPA_PLATFORM=wayland", Rt},                     // no compositor
       {"WAYLAND_DISPLAY=wayland-77", "DISPLAY=" + Stale, Rt},
       {"XDG_SESSION_TYPE=wayland", Rt},
@@ -80,8 +82,10 @@ TEST_F(Console, UnreachableWindowSystemGivesTheConsoleFaceAndAJad) {
 
 TEST_F(Console, NoArgumentAndAnUnreachableDisplaySaysWhyAndEndsWithOne) {
   const std::string Stale = StaleXDisplay();
+  const TSilentXDisplay Silent;
   const std::pair<std::vector<std::string>, std::string> Cases[] = {
       {{"DISPLAY=" + Stale}, "the X display \"" + Stale + "\" does not answer"},
+      {{"DISPLAY=" + Silent.Display()}, "the X display \"" + Silent.Display() + "\" does not answer within 2 s"},
       {{"QT_QPA_PLATFORM=nonsense"}, "no Qt platform plugin \"nonsense\""},
       {{}, "DISPLAY and WAYLAND_DISPLAY are not set"},
   };

@@ -4,15 +4,25 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +119,27 @@ std::vector<std::vector<std::string>> ParseCsv(const TTempDir& Dir, const std::s
     }
   }
   return Rows;
+}
+
+// A preloaded shim with the sanitizers' runtime: it need not come first.
+std::string PreloadAsanOptions() {
+  std::string Asan = "verify_asan_link_order=0";
+  if (const char* A = std::getenv("ASAN_OPTIONS")) Asan = std::string(A) + ":" + Asan;
+  return "ASAN_OPTIONS=" + Asan;
+}
+
+// The environment that loads the fault injector: the Nth call of Op on files below Paths
+// fails with Errno, and Mark is made when it does.
+std::vector<std::string> FaultEnvironment(const std::string& Op, int Nth, int Errno, const std::string& Paths,
+                                          const std::string& Mark) {
+  return {"LD_PRELOAD=" QUILLET_FAULT_SHIM, PreloadAsanOptions(), "QUILLET_FAULT_OP=" + Op,
+          "QUILLET_FAULT_NTH=" + std::to_string(Nth), "QUILLET_FAULT_ERRNO=" + std::to_string(Errno),
+          "QUILLET_FAULT_PATHS=" + Paths, "QUILLET_FAULT_MARK=" + Mark};
+}
+
+std::string JadOf(const std::string& Manifest, const std::string& Jar) {
+  return Manifest + "MIDlet-Jar-Size: " + std::to_string(FileSize(Jar)) + "\r\nMIDlet-Jar-URL: " +
+         Jar.substr(Jar.rfind('/') + 1) + "\r\n";
 }
 
 class FolderMode : public ::testing::Test {
@@ -275,6 +306,51 @@ TEST_F(FolderMode, SubFoldersOnlyWithRecursiveAndNeverThroughALink) {
   EXPECT_EQ(::access(Dir.File("nowhere.jar").c_str(), F_OK), -1);  // nothing made through the link
 }
 
+// A listing that fails (readdir's error, injected) at once or after some entries: the
+// JARs listed before the break are made, and the folder is a failure of its own.
+TEST_F(FolderMode, AListingThatBreaksOffIsAFailureOfItsFolder) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 10; ++I) {
+    CraftedJar(T + "/broken/b" + std::to_string(I) + ".jar", Hello);
+    CraftedJar(T + "/fine/f" + std::to_string(I) + ".jar", Hello);
+  }
+  struct TCase {
+    int Nth, Errno;
+    std::string Message;
+  };
+  const TCase Cases[] = {
+      {1, EIO, "the folder cannot be read: Input/output error"},
+      {4, EIO, "the folder could not be read to its end: Input/output error"},
+      {9, ENOENT, "the folder could not be read to its end: No such file or directory"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE("readdir #" + std::to_string(C.Nth));
+    for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
+    const std::string Mark = Dir.File("fired");
+    ::unlink(Mark.c_str());
+    const TRun R = RunQuillet({"--folder", T, "--recursive", "--report", Dir.File("r.csv")}, "",
+                              FaultEnvironment("readdir", C.Nth, C.Errno, T + "/broken", Mark));
+    ASSERT_TRUE(FileExists(Mark)) << R.Err;
+    EXPECT_EQ(R.Status, 1) << R.Err;
+    EXPECT_EQ(Count(R.Err, T + "/broken/: " + C.Message + "\n"), 1u) << R.Err;
+    EXPECT_NE(R.Err.find(" 0 skipped (JAD exists), 1 failed in "), std::string::npos) << R.Err;
+    size_t Fine = 0, Broken = 0;
+    for (const std::string& J : Jads(T)) (J.compare(0, 5, "fine/") == 0 ? Fine : Broken) += 1;
+    EXPECT_EQ(Fine, 10u);
+    EXPECT_LT(Broken, static_cast<size_t>(C.Nth));  // at most what was listed ("." and ".." too)
+    const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
+    ASSERT_EQ(Rows.size(), 1 + Fine + Broken + 1);
+    size_t Folder = 0;
+    for (const auto& Row : Rows)
+      if (Row[0] == T + "/broken/") {
+        ++Folder;
+        EXPECT_EQ(Row[1], "failed");
+        EXPECT_EQ(Row[11], C.Message);
+      }
+    EXPECT_EQ(Folder, 1u);
+  }
+}
+
 // Folders below Fd, one per level, until the path is longer than PATH_MAX.
 void RemoveBelow(int Fd) {
   std::vector<TFolderEntry> Names;
@@ -392,11 +468,151 @@ TEST_F(FolderMode, DryRunWritesNoJadButFillsTheReport) {
   EXPECT_EQ(Jads(Dir.File("t")), std::vector<std::string>{"b.jad"});
 }
 
+// A manifest's values reach the report defused (a "'" before what a spreadsheet takes for
+// a formula, control bytes as \xNN) and the JAD as they are.
+TEST_F(FolderMode, ReportCellsAreNoFormulasAndHoldNoControlBytes) {
+  const std::string Manifest =
+      "MIDlet-Name: =HYPERLINK(\"http://evil.example\",\"Click\")\r\nMIDlet-Vendor: @SUM(1+1)\r\n"
+      "MIDlet-Version: -1+2\r\nMIDlet-1: +cmd|' /C calc'!A0\r\n"
+      "MicroEdition-Profile: MIDP\x1b]52;c;ZXZpbA==\x07-2.0\r\nMicroEdition-Configuration: CLDC\x1b[2J-1.1\r\n";
+  CraftedJar(Dir.File("t/evil.jar"), Manifest);
+  const TRun R = RunQuillet({"--folder", Dir.File("t"), "--report", Dir.File("r.csv")});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  const auto Rows = ParseCsv(Dir, Dir.File("r.csv"));
+  ASSERT_EQ(Rows.size(), 2u);
+  ASSERT_EQ(Rows[1].size(), 12u);
+  EXPECT_EQ(std::vector<std::string>(Rows[1].begin() + 4, Rows[1].begin() + 10),
+            (std::vector<std::string>{"'=HYPERLINK(\"http://evil.example\",\"Click\")", "'@SUM(1+1)", "'-1+2",
+                                      "'+cmd|' /C calc'!A0", "MIDP\\x1B]52;c;ZXZpbA==\\x07-2.0",
+                                      "CLDC\\x1B[2J-1.1"}));
+  std::string Bytes = Dir.Read("r.csv");
+  for (size_t At; (At = Bytes.find("\r\n")) != std::string::npos;) Bytes.erase(At, 2);
+  EXPECT_TRUE(std::none_of(Bytes.begin(), Bytes.end(), [](unsigned char C) { return C < 0x20 || C == 0x7F; }));
+  EXPECT_EQ(Dir.Read("t/evil.jad"), JadOf(Manifest, Dir.File("t/evil.jar")));
+}
+
+// The report is renamed onto its path at the end. A path that is a JAR or a JAD of the run
+// (however spelt, through a linked folder, another name of the same file, a JAD still to
+// be made), a folder or anything but a regular file is refused before any JAD is
+// written: exit 2, one line, every file as it was.
+TEST_F(FolderMode, ReportNeverTakesThePlaceOfAJarAJadOrAFolder) {
+  CraftedJar(Dir.File("t/keep.jar"), Hello);
+  CraftedJar(Dir.File("t/new.jar"), Hello);
+  Dir.Write("t/keep.jad", "old");
+  CraftedJar(Dir.File("elsewhere/real.jar"), Hello);
+  ASSERT_EQ(::symlink("../elsewhere/real.jar", Dir.File("t/linked.jar").c_str()), 0);
+  ASSERT_EQ(::symlink("t", Dir.File("tl").c_str()), 0);
+  ASSERT_EQ(::link(Dir.File("t/keep.jar").c_str(), Dir.File("hard.jar").c_str()), 0);
+  ASSERT_EQ(::mkfifo(Dir.File("fifo.csv").c_str(), 0644), 0);
+  Dir.MakeDir("folder.csv");
+  const std::string Keep = Dir.Read("t/keep.jar"), Real = Dir.Read("elsewhere/real.jar");
+  const std::vector<std::string> Before = Files(Dir.Path());
+  const std::pair<std::string, std::string> Cases[] = {
+      {"t/keep.jar", "quillet: the report \"t/keep.jar\" is the JAR \"t/keep.jar\" of the run\n"},
+      {"./t//keep.jar", "is the JAR \"t/keep.jar\""},
+      {Dir.File("t/keep.jar"), "is the JAR \"t/keep.jar\""},
+      {"tl/keep.jar", "is the JAR \"t/keep.jar\""},
+      {"hard.jar", "is the JAR \"t/keep.jar\""},
+      {"elsewhere/real.jar", "is the JAR \"t/linked.jar\""},
+      {"t/keep.jad", "quillet: the report \"t/keep.jad\" is the JAD \"t/keep.jad\" of the run\n"},
+      {"t/new.jad", "is the JAD \"t/new.jad\""},
+      {"tl/linked.jad", "is the JAD \"t/linked.jad\""},
+      {"folder.csv", "quillet: the report \"folder.csv\" is a folder\n"},
+      {"fifo.csv", "quillet: the report \"fifo.csv\" is not a regular file\n"},
+  };
+  for (const auto& [Report, Err] : Cases) {
+    SCOPED_TRACE(Report);
+    const TRun R = RunQuillet({"--folder", "t", "--replace", "--jobs", "2", "--report", Report}, Dir.Path());
+    EXPECT_EQ(R.Status, 2) << R.Err;
+    EXPECT_EQ(Count(R.Err, "\n"), 1u) << R.Err;
+    EXPECT_NE(R.Err.find(Err), std::string::npos) << R.Err;
+    EXPECT_EQ(Files(Dir.Path()), Before);  // no JAD, no temporary report
+    EXPECT_EQ(Dir.Read("t/keep.jar"), Keep);
+    EXPECT_EQ(Dir.Read("elsewhere/real.jar"), Real);
+    EXPECT_EQ(Dir.Read("t/keep.jad"), "old");
+  }
+  // Beside them, or as a file of the tree that is no JAR, it is written.
+  for (const char* Report : {"r.csv", "t/r.csv", "tl/new.csv"}) {
+    const TRun R = RunQuillet({"--folder", "t", "--replace", "--report", Report}, Dir.Path());
+    EXPECT_EQ(R.Status, 0) << Report << "\n" << R.Err;
+    EXPECT_EQ(ParseCsv(Dir, Dir.File(Report)).size(), 4u) << Report;
+  }
+  EXPECT_EQ(Dir.Read("t/keep.jad"), JadOf(Hello, Dir.File("t/keep.jar")));
+}
+
+// The report's file failing (injected, mid-run and at the end): the reason is that of the
+// call that failed, every JAD is made, exit 1, and neither the report nor its temporary
+// file is left.
+TEST_F(FolderMode, AReportThatCannotBeWrittenSaysWhy) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 400; ++I) CraftedJar(T + "/" + std::string(60, 'n') + std::to_string(I) + ".jar", Hello);
+  const std::string Out = Dir.MakeDir("out");
+  struct TCase {
+    const char* Op;
+    int Nth, Errno;
+  };
+  const TCase Cases[] = {
+      {"write", 1, ENOSPC},  // the first block, while the run goes on
+      {"write", 1, EIO},
+      {"write", 2, ENOSPC},  // the last one
+      {"fsync", 1, EIO},
+      {"close", 1, EIO},
+      {"rename", 1, EXDEV},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Op) + " #" + std::to_string(C.Nth) + " errno " + std::to_string(C.Errno));
+    for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
+    const std::string Mark = Dir.File("fired");
+    ::unlink(Mark.c_str());
+    const TRun R = RunQuillet({"--folder", T, "--jobs", "4", "--report", Out + "/r.csv"}, "",
+                              FaultEnvironment(C.Op, C.Nth, C.Errno, Out, Mark));
+    ASSERT_TRUE(FileExists(Mark)) << R.Err;
+    EXPECT_EQ(R.Status, 1) << R.Err;
+    EXPECT_NE(R.Err.find("quillet: Cannot write the report \"" + Out + "/r.csv\". " + std::strerror(C.Errno) + "\n"),
+              std::string::npos)
+        << R.Err;
+    EXPECT_NE(R.Err.find("400 JADs written, 0 skipped (JAD exists), 1 failed in "), std::string::npos) << R.Err;
+    EXPECT_EQ(Jads(T).size(), 400u);
+    EXPECT_EQ(Names(Out), std::vector<std::string>{});
+  }
+}
+
 // ---------------------------------------------------------------- the command line
+
+// --jobs above what the limit of open files (lowered in the child) leaves room for: the
+// run goes on with the workers that fit and says so once.
+TEST_F(FolderMode, JobsAboveTheFileLimitRunWithTheWorkersThatFit) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 100; ++I) CraftedJar(T + "/g" + std::to_string(I) + ".jar", Hello);
+  const auto Limited = [&](const std::string& Limit, const std::vector<std::string>& Args) {
+    for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
+    std::vector<std::string> Command = {"/bin/sh", "-c", "ulimit -n " + Limit + " && exec \"$0\" \"$@\"", Quillet};
+    Command.insert(Command.end(), Args.begin(), Args.end());
+    return RunProgram(Command);
+  };
+  TRun R = Limited("48", {"--folder", T, "--jobs", "64", "--report", Dir.File("r.csv")});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(Count(R.Err, "quillet: --jobs 64 is more than the limit of 48 open files allows; using "), 1u) << R.Err;
+  EXPECT_EQ(Count(R.Err, "\n"), 2u) << R.Err;  // the note and the summary
+  EXPECT_NE(R.Err.find("100 JADs written, 0 skipped (JAD exists), 0 failed"), std::string::npos) << R.Err;
+  ASSERT_EQ(Jads(T).size(), 100u);
+  for (const std::string& J : Jads(T))
+    EXPECT_EQ(ReadWholeFile(T + "/" + J), JadOf(Hello, T + "/" + J.substr(0, J.size() - 4) + ".jar")) << J;
+  EXPECT_EQ(ParseCsv(Dir, Dir.File("r.csv")).size(), 101u);
+  // Within the limit, or the default of one per CPU: not a word.
+  for (const std::vector<std::string>& Args : {std::vector<std::string>{"--folder", T, "--jobs", "2"},
+                                               std::vector<std::string>{"--folder", T}}) {
+    R = Limited("48", Args);
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Err.find("--jobs"), std::string::npos) << R.Err;
+    EXPECT_EQ(Jads(T).size(), 100u);
+  }
+}
 
 TEST_F(FolderMode, OptionsAndExitStatuses) {
   CraftedJar(Dir.File("d/a.jar"), Hello);
   CraftedJar(Dir.File("--folder"), Hello);
+  CraftedJar(Dir.File("--quiet"), Hello);
   const std::string D = Dir.File("d");
   struct TCase {
     std::vector<std::string> Args;
@@ -412,9 +628,14 @@ TEST_F(FolderMode, OptionsAndExitStatuses) {
       {{"--folder", Dir.File("d/a.jar")}, 2, "no such folder"},
       {{"--folder", D, "--report", Dir.File("no/such/r.csv")}, 2, "Cannot create the report"},
       {{"--folder", D, "--quiet"}, 0, ""},
-      {{"./--folder"}, 0, ""},  // a JAR named like the option, as before
+      {{"--quiet", "--replace", "--folder", D}, 0, ""},  // the options in any order
+      {{"--jobs", "1", "--folder", D, "--quiet", "--replace"}, 0, ""},
+      {{"--quiet", D}, 2, "quillet: unexpected argument " + D},
+      {{"--jobs"}, 2, "quillet: option --jobs needs a number of workers (N)\nusage:"},
+      {{"./--folder"}, 0, ""},  // a JAR named like an option, as before
+      {{"./--quiet"}, 0, ""},
       {{"d/a.jar"}, 0, ""},     // a JAR path as before
-      {{"--jobs"}, 2, "--jobs: no such file"},  // not an option first: a JAR path
+      {{"--bogus"}, 2, "quillet: --bogus: no such file"},  // no option first: a JAR path
   };
   for (const TCase& C : Cases) {
     const TRun R = RunQuillet(C.Args, Dir.Path());
@@ -425,6 +646,7 @@ TEST_F(FolderMode, OptionsAndExitStatuses) {
       EXPECT_NE(R.Err.find(C.Err), std::string::npos) << ::testing::PrintToString(C.Args) << "\n" << R.Err;
   }
   EXPECT_TRUE(FileExists(Dir.File("--fo.jad")));
+  EXPECT_TRUE(FileExists(Dir.File("--q.jad")));
 
   TRun R = RunQuillet({"--version"});
   EXPECT_EQ(R.Status, 0);
@@ -477,7 +699,8 @@ TEST_F(FolderMode, ProgressLineOnlyOnATerminal) {
 
 // ---------------------------------------------------------------- interrupted
 
-// Ctrl-C (SIGINT) or SIGTERM mid-run: the JADs being written are finished, nothing else.
+// Ctrl-C (SIGINT), SIGTERM, a closed terminal (SIGHUP) or SIGQUIT mid-run: the JADs being
+// written are finished, nothing else.
 TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
   const std::string T = Dir.MakeDir("big");
   ZipBuilder B;
@@ -488,8 +711,9 @@ TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
   const std::string Jar(Bytes.begin(), Bytes.end());
   for (int I = 0; I < 20000; ++I) Dir.Write("big/f" + std::to_string(I % 100) + "/g" + std::to_string(I) + ".jar", Jar);
 
-  for (const int Signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(Signal == SIGINT ? "SIGINT" : "SIGTERM");
+  const std::pair<int, int> Cases[] = {{SIGINT, 130}, {SIGTERM, 130}, {SIGHUP, 129}, {SIGQUIT, 131}};
+  for (const auto& [Signal, Status] : Cases) {
+    SCOPED_TRACE(strsignal(Signal));
     for (const std::string& J : Jads(T)) ::unlink((T + "/" + J).c_str());
     TTempDir Runtime;
     TChild C(QuilletWith({"--folder", T, "--recursive", "--jobs", "2", "--report", Dir.File("r.csv")}),
@@ -504,7 +728,7 @@ TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
     ASSERT_TRUE(Seen);
     C.Signal(Signal);
     const TRun R = C.Finish();
-    EXPECT_EQ(R.Status, 130) << R.Err;
+    EXPECT_EQ(R.Status, Status) << R.Err;
     EXPECT_NE(R.Err.find("(interrupted)"), std::string::npos) << R.Err;
 
     const std::vector<std::string> Made = Jads(T);
@@ -518,7 +742,205 @@ TEST_F(FolderMode, SignalLeavesWholeJadsNoScratchAndNoReport) {
     }
     EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});  // no scratch
     for (const std::string& F : Files(Dir.Path())) EXPECT_EQ(F.find("r.csv"), std::string::npos) << F;
+    for (const std::string& F : Files(T))  // no temporary JAD
+      ASSERT_TRUE(F.size() > 4 && (F.compare(F.size() - 4, 4, ".jar") == 0 || F.compare(F.size() - 4, 4, ".jad") == 0))
+          << F;
   }
+}
+
+// A signal while a worker is held inside its JAR (by the pause shim): the run waits for
+// it without spinning (its CPU time while it waits stays near nothing), then ends with
+// that JAR's JAD whole.
+TEST_F(FolderMode, WaitAfterASignalSleeps) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 5; ++I) CraftedJar(T + "/g" + std::to_string(I) + ".jar", Hello);
+  CraftedJar(T + "/slow.jar", Hello);
+  const std::string Mark = Dir.File("opening");
+  TTempDir Runtime;
+  TChild C(QuilletWith({"--folder", T, "--jobs", "1", "--report", Dir.File("r.csv")}),
+           {"LD_PRELOAD=" + std::string(QUILLET_PAUSE_SHIM), PreloadAsanOptions(), "QUILLET_PAUSE_CALL=open",
+            "QUILLET_PAUSE_MATCH=slow.jar", "QUILLET_PAUSE_MS=3000", "QUILLET_PAUSE_MARK=" + Mark,
+            "XDG_RUNTIME_DIR=" + Runtime.Path()});
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!FileExists(Mark) && std::chrono::steady_clock::now() < Until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(FileExists(Mark)) << C.Finish(5).Err;
+  C.Signal(SIGINT);
+  // The process's user and system time (clock ticks) over a second of its wait.
+  const auto CpuTicks = [&C] {
+    std::ifstream Stat("/proc/" + std::to_string(C.Pid()) + "/stat");
+    std::string Line;
+    std::getline(Stat, Line);
+    // After the name: state, ppid, ... utime is the 12th field, stime the 13th.
+    std::istringstream Fields(Line.substr(Line.rfind(')') + 1));
+    const std::vector<std::string> F{std::istream_iterator<std::string>(Fields), {}};
+    return F.size() > 12 ? std::stoll(F[11]) + std::stoll(F[12]) : -1;
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const long long Before = CpuTicks();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const long long Spent = CpuTicks() - Before;
+  const TRun R = C.Finish(30);
+  ASSERT_GE(Before, 0);
+  EXPECT_LT(Spent, ::sysconf(_SC_CLK_TCK) / 3) << "clock ticks of CPU time in one second of waiting";
+  EXPECT_EQ(R.Status, 130) << R.Err;
+  EXPECT_EQ(ReadWholeFile(T + "/slow.jad"),
+            Hello + "MIDlet-Jar-Size: " + std::to_string(FileSize(T + "/slow.jar")) + "\r\nMIDlet-Jar-URL: slow.jar\r\n");
+  EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{});
+  EXPECT_FALSE(FileExists(Dir.File("r.csv")));
+}
+
+// ---------------------------------------------------------------- the user's files
+
+// The hidden temporaries of JAD writes below Root (relative paths).
+std::vector<std::string> Temporaries(const std::string& Root) {
+  std::vector<std::string> Out;
+  for (const std::string& F : Files(Root)) {
+    const std::string Name = F.substr(F.rfind('/') + 1);  // .NAME.jad.XXXXXXXX
+    if (Name.size() > 14 && Name[0] == '.' && Name.compare(Name.size() - 13, 5, ".jad.") == 0) Out.push_back(F);
+  }
+  return Out;
+}
+
+// A loop swaps a folder of the tree for a link to a folder outside it while folder runs
+// go on: nothing is ever read from or written to the link's target, and no run leaves a
+// temporary behind.
+TEST_F(FolderMode, AFolderSwappedForALinkMeanwhileRedirectsNothing) {
+  const std::string T = Dir.MakeDir("tree"), O = Dir.MakeDir("outside");
+  const std::string Planted = "Manifest-Version: 1.0\r\nMIDlet-Name: Planted\r\n";
+  for (int I = 0; I < 40; ++I) {
+    CraftedJar(T + "/sub/g" + std::to_string(I) + ".jar", Hello);
+    CraftedJar(O + "/g" + std::to_string(I) + ".jar", Planted);
+  }
+  const std::vector<std::string> Outside = Files(O);
+  const std::string Sub = T + "/sub", Away = T + "/away";
+  std::atomic<bool> Stop{false};
+  std::atomic<int> Swaps{0};
+  std::thread Swapper([&] {
+    while (!Stop) {
+      if (::rename(Sub.c_str(), Away.c_str()) != 0) continue;
+      ::symlink(O.c_str(), Sub.c_str());
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ::unlink(Sub.c_str());
+      ::rename(Away.c_str(), Sub.c_str());
+      ++Swaps;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  int Runs = 0;
+  for (; Runs < 25; ++Runs) {
+    const TRun R = RunQuillet({"--folder", T, "--recursive", "--replace", "--jobs", "4"});
+    if (R.Status != 0 && R.Status != 1) ADD_FAILURE() << R.Status << " " << R.Err;
+  }
+  Stop = true;
+  Swapper.join();
+  std::printf("[ swaps    ] %d runs against %d swaps\n", Runs, Swaps.load());
+  EXPECT_GT(Swaps.load(), 0);
+  EXPECT_EQ(Files(O), Outside);
+  EXPECT_EQ(Temporaries(T), std::vector<std::string>{});
+  for (const std::string& J : Jads(T))
+    EXPECT_EQ(ReadWholeFile(T + "/" + J).rfind(Hello, 0), 0u) << J;
+}
+
+// A later run removes what killed runs left: temporaries whose lock is free, in each
+// folder it walks, at once; what a live writer holds, a dry run, and the folders it does
+// not walk keep theirs.
+TEST_F(FolderMode, ALaterRunRemovesTheTemporariesOfKilledRuns) {
+  CraftedJar(Dir.File("t/Game.jar"), Hello);
+  CraftedJar(Dir.File("t/sub/Other.jar"), Hello);
+  const std::string Orphan = "t/.Game.jad.AbCd0123", Below = "t/sub/.Other.jad.ZyXw9876", Live = "t/.Game.jad.Held0000";
+  for (const std::string& F : {Orphan, Below, Live}) Dir.Write(F, "part of a JAD");
+  Dir.Write("t/.notes.jad.txt", "mine");
+  const int Held = ::open(Dir.File(Live).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(Held, LOCK_EX | LOCK_NB), 0);
+  const struct {
+    std::vector<std::string> Args;
+    std::vector<std::string> Left;
+  } Runs[] = {
+      {{"--dry-run", "--recursive"}, {"t/.Game.jad.AbCd0123", "t/.Game.jad.Held0000", "t/sub/.Other.jad.ZyXw9876"}},
+      {{}, {"t/.Game.jad.Held0000", "t/sub/.Other.jad.ZyXw9876"}},
+      {{"--recursive"}, {"t/.Game.jad.Held0000"}},
+  };
+  for (const auto& Run : Runs) {
+    std::vector<std::string> Args = {"--folder", Dir.File("t")};
+    Args.insert(Args.end(), Run.Args.begin(), Run.Args.end());
+    const TRun R = RunQuillet(Args);
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    std::vector<std::string> Left;
+    for (const std::string& F : Temporaries(Dir.Path())) Left.push_back(F);
+    EXPECT_EQ(Left, Run.Left) << ::testing::PrintToString(Run.Args);
+    EXPECT_TRUE(FileExists(Dir.File("t/.notes.jad.txt")));
+  }
+  ::close(Held);
+}
+
+// SIGKILL at random moments of folder runs that replace JADs: each JAD is old or whole,
+// no scratch folder is ever made, and the next run leaves no temporary.
+TEST_F(FolderMode, KilledRunsLeaveNothingAfterTheNextRun) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 600; ++I) CraftedJar(T + "/f" + std::to_string(I % 12) + "/g" + std::to_string(I) + ".jar", Hello);
+  const auto Old = [&](const std::string& Jad) { return ReadWholeFile(T + "/" + Jad) == "old\r\n"; };
+  const auto Reset = [&] {
+    for (int I = 0; I < 600; ++I) WriteWholeFile(T + "/f" + std::to_string(I % 12) + "/g" + std::to_string(I) + ".jad", "old\r\n");
+  };
+  TTempDir Runtime;
+  const std::vector<std::string> Env = {"XDG_RUNTIME_DIR=" + Runtime.Path()};
+  const std::vector<std::string> Args = {"--folder", T, "--recursive", "--replace", "--jobs", "8"};
+  Reset();
+  const auto T0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunQuillet(Args, "", Env).Status, 0);
+  const int64_t Span = std::max<int64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - T0).count(), 2000);
+  std::mt19937 Random(23);
+  int Kills = 0, LeftByKills = 0, Olds = 0;
+  for (; Kills < 30; ++Kills) {
+    Reset();
+    TChild C(QuilletWith(Args), Env);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, Span)(Random)));
+    C.Signal(SIGKILL);
+    C.Finish(10);
+    LeftByKills += static_cast<int>(Temporaries(T).size());
+    EXPECT_EQ(Files(Runtime.Path()), std::vector<std::string>{}) << "a scratch folder";
+    for (const std::string& J : Jads(T)) {
+      const std::string Jad = ReadWholeFile(T + "/" + J);
+      ASSERT_TRUE(Jad == "old\r\n" || Jad.rfind(Hello, 0) == 0) << J << ": " << Jad.size() << " bytes";
+      Olds += Old(J);
+    }
+    const TRun Next = RunQuillet({"--folder", T, "--recursive"}, "", Env);
+    EXPECT_EQ(Next.Status, 0) << Next.Err;
+    ASSERT_EQ(Temporaries(T), std::vector<std::string>{}) << "after kill " << Kills;
+  }
+  std::printf("[ kills    ] %d SIGKILLs over %.1f ms: %d temporaries left by them (%d old JADs), 0 after the next run\n",
+              Kills, Span / 1000.0, LeftByKills, Olds);
+}
+
+// Runs at once over one folder (a second terminal, a cron job): none takes another's
+// live temporary for an orphan, each JAD is whole, nothing is left.
+TEST_F(FolderMode, RunsAtOnceOverOneFolderTakeNothingOfEachOther) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 400; ++I) CraftedJar(T + "/g" + std::to_string(I) + ".jar", Hello);
+  for (int Round = 0; Round < 5; ++Round) {
+    std::vector<TChild> Children;
+    for (int I = 0; I < 4; ++I) Children.emplace_back(QuilletWith({"--folder", T, "--replace", "--jobs", "4"}));
+    for (TChild& C : Children) {
+      const TRun R = C.Finish();
+      EXPECT_EQ(R.Status, 0) << R.Err;
+    }
+    EXPECT_EQ(Temporaries(T), std::vector<std::string>{});
+    ASSERT_EQ(Jads(T).size(), 400u);
+    for (const std::string& J : Jads(T)) ASSERT_EQ(ReadWholeFile(T + "/" + J).rfind(Hello, 0), 0u) << J;
+  }
+}
+
+// More folders with JARs than the descriptors the walk may hold: each is opened again
+// when its JARs' turn comes.
+TEST_F(FolderMode, MoreFoldersThanDescriptorsStillGiveEveryJad) {
+  const std::string T = Dir.MakeDir("t");
+  for (int I = 0; I < 80; ++I) CraftedJar(T + "/f" + std::to_string(I) + "/g.jar", Hello);
+  const TRun R = RunProgram({"/bin/sh", "-c", "ulimit -n 64 && exec \"$0\" --folder \"$1\" --recursive --jobs 2", Quillet, T});
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_NE(R.Err.find("80 JADs written, 0 skipped (JAD exists), 0 failed"), std::string::npos) << R.Err;
+  EXPECT_EQ(Jads(T).size(), 80u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -211,6 +212,108 @@ TEST_F(JadStep, AFifoAtTheJadsPathIsRefusedWithoutBlocking) {
   EXPECT_EQ(Out.Message, "Cannot make the JAD of \"" + Jar + "\": \"" + Dir.File("Game.jad") +
                              "\" is a FIFO, which is left as it is");
   EXPECT_EQ(Names(Dir.Path()), (std::vector<std::string>{"Game.jad", "Game.jar"}));
+}
+
+// The JAD by path (the single-JAR mode) or by name in its open folder (the folder mode).
+TJadRequest RequestFor(const std::string& Jar, int Folder) {
+  TJadRequest R;
+  R.JarPath = Jar;
+  R.Replace = true;
+  R.Folder = Folder;
+  if (Folder >= 0) R.JarName = Jar.substr(Jar.rfind('/') + 1);
+  return R;
+}
+
+// Sets the process's umask for a scope.
+class TScopedUmask {
+public:
+  explicit TScopedUmask(mode_t Mask) : Old_(::umask(Mask)) {}
+  ~TScopedUmask() { ::umask(Old_); }
+
+private:
+  mode_t Old_;
+};
+
+// A replaced JAD is a new file with the old one's permission bits, whatever the umask,
+// and (for root) its owner; a new JAD has 0644 less the umask.
+TEST_F(JadStep, AReplacedJadKeepsItsPermissionBitsAndOwner) {
+  const bool Root = ::geteuid() == 0;
+  const struct {
+    int Old;  // -1: no JAD there
+    mode_t Umask;
+    unsigned After;
+  } Cases[] = {
+      {0640, 022, 0640}, {0600, 022, 0600}, {0664, 022, 0664}, {0604, 077, 0604},
+      {0666, 0, 0666},   {0200, 022, 0200}, {-1, 022, 0644},   {-1, 027, 0640},
+  };
+  for (const auto& C : Cases) {
+    for (const bool InFolder : {false, true}) {
+      SCOPED_TRACE(std::to_string(C.Old) + " umask " + std::to_string(C.Umask) + (InFolder ? " in folder" : " by path"));
+      TTempDir Here;
+      const std::string Jar = MakeJar(Here.File("Game.jar"));
+      const std::string Jad = Here.File("Game.jad");
+      if (C.Old >= 0) {
+        Here.Write("Game.jad", "old");
+        ASSERT_EQ(::chmod(Jad.c_str(), static_cast<mode_t>(C.Old)), 0);
+        if (Root) {
+          ASSERT_EQ(::chown(Jad.c_str(), 4321, 4322), 0);
+        }
+      }
+      const int Folder = InFolder ? ::open(Here.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+      TJadOutcome Out;
+      {
+        const TScopedUmask Mask(C.Umask);
+        Out = MakeJadStep(Cask, Scratch, RequestFor(Jar, Folder));
+      }
+      if (Folder >= 0) ::close(Folder);
+      EXPECT_EQ(Out.Kind, TJadOutcomeKind::jkWritten) << Out.Message << Out.Reason;
+      struct stat St;
+      ASSERT_EQ(::lstat(Jad.c_str(), &St), 0);
+      EXPECT_EQ(St.st_mode & 07777, C.After);
+      if (Root && C.Old >= 0) {
+        EXPECT_EQ(St.st_uid, 4321u);
+        EXPECT_EQ(St.st_gid, 4322u);
+      }
+      ::chmod(Jad.c_str(), 0644);  // 0200 lets no one but root read it
+      EXPECT_EQ(ReadWholeFile(Jad), JadOf(Manifest, Jar, "Game.jar"));
+      EXPECT_EQ(Names(Here.Path()), (std::vector<std::string>{"Game.jad", "Game.jar"}));
+    }
+  }
+}
+
+// A new JAD gets no name but its own, so nothing can be left beside it; a replaced one
+// goes through one hidden temporary name.
+TEST_F(JadStep, ANewJadIsNamedOnlyAsItself) {
+  for (const bool InFolder : {false, true}) {
+    for (const bool Replace : {false, true}) {
+      SCOPED_TRACE(std::string(InFolder ? "in folder" : "by path") + (Replace ? ", replaced" : ", new"));
+      TTempDir Here;
+      const std::string Jar = MakeJar(Here.File("Game.jar"));
+      if (Replace) Here.Write("Game.jad", "old");
+      const int Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      ASSERT_GE(::inotify_add_watch(Watch, Here.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+      const int Folder = InFolder ? ::open(Here.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+      const TJadOutcome Out = MakeJadStep(Cask, Scratch, RequestFor(Jar, Folder));
+      if (Folder >= 0) ::close(Folder);
+      EXPECT_EQ(Out.Kind, TJadOutcomeKind::jkWritten) << Out.Message << Out.Reason;
+      std::vector<std::string> Named;
+      alignas(inotify_event) char Buf[4096];
+      for (ssize_t Got; (Got = ::read(Watch, Buf, sizeof Buf)) > 0;)
+        for (ssize_t At = 0; At < Got;) {
+          const auto* E = reinterpret_cast<const inotify_event*>(Buf + At);
+          Named.push_back(std::string(E->mask & IN_CREATE ? "+" : ">") + E->name);
+          At += static_cast<ssize_t>(sizeof(inotify_event) + E->len);
+        }
+      ::close(Watch);
+      if (!Replace) {
+        EXPECT_EQ(Named, std::vector<std::string>{"+Game.jad"});
+      } else {
+        ASSERT_EQ(Named.size(), 2u);
+        EXPECT_EQ(Named[0].rfind("+.Game.jad.", 0), 0u) << Named[0];
+        EXPECT_EQ(Named[1], ">Game.jad");
+      }
+    }
+  }
 }
 
 TEST_F(JadStep, AJarInAMissingFolderIsNotFoundAndNothingIsMade) {

@@ -3,6 +3,8 @@
 // python3) and run as the file manager runs it.
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusError>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -11,9 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/file_manager_entries.h"
 #include "app/interface_texts.h"
 #include "app/language.h"
 #include "app/main_window.h"
@@ -252,9 +257,25 @@ int ModeOf(const std::string& Path) {
   return ::stat(Path.c_str(), &St) == 0 ? static_cast<int>(St.st_mode & 07777) : -1;
 }
 
+// Text with every From replaced by To.
+std::string Replaced(std::string Text, const std::string& From, const std::string& To) {
+  for (size_t At = Text.find(From); At != std::string::npos; At = Text.find(From, At + To.size()))
+    Text.replace(At, From.size(), To);
+  return Text;
+}
+
 const std::string kRussianVerb = "Создать JAD";
 const std::string kEnglishVerb = "Create JAD";
 const std::string kEnglishStem = "quillet-jar-Create_20JAD";
+
+// The message each entry shows, in its verb's language.
+std::string GoneMessage(const std::string& Verb, const std::string& Program) {
+  if (Verb == kRussianVerb)
+    return "Quillet больше нет по пути " + Program +
+           ". Запустите его оттуда, где он теперь, и снова выберите «Настройка → Встроить в оболочку».";
+  return "Quillet is no longer at " + Program +
+         ". Start it from where it is now and choose Preferences → Enable Explorer Context Menu again.";
+}
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -262,6 +283,7 @@ protected:
     setenv("HOME", Home.Path().c_str(), 1);
     setenv("XDG_DATA_HOME", Home.MakeDir("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", Home.MakeDir("config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", Home.MakeDir("system-config").c_str(), 1);  // not the machine's Thunar file
     SetRussianTexts();
   }
 
@@ -303,6 +325,56 @@ protected:
 
 // --- The files written ----------------------------------------------------------------------
 
+// What each entry of /opt/quillet/bin/quillet says when the program is gone.
+const std::string kGoneEnglish =
+    "Quillet is no longer at /opt/quillet/bin/quillet. Start it from where it is now and choose "
+    "Preferences → Enable Explorer Context Menu again.";
+// The per-file command as Dolphin's and Nemo's files hold it (Exec quoting, then the
+// string escapes), and as Thunar's does (XML).
+const std::string kDesktopExec =
+    R"(sh -c "[ -x \\"\\$0\\" ] || { { gdbus call --session --timeout 5 --dest org.freedesktop.Notifications )"
+    R"(--object-path /org/freedesktop/Notifications --method org.freedesktop.Notifications.Notify )"
+    R"(\\"'Quillet'\\" \\"uint32 0\\" \\"'quillet'\\" \\"'Quillet'\\" \\"\\$2\\" \\"@as []\\" \\"@a{sv} {}\\" \\"int32 -1\\" )"
+    R"(|| zenity --error --no-markup --text=\\"\\$1\\" || kdialog --error \\"\\$1\\" || xmessage -center -xrm '*international: true' -xrm '*message.wrap: word' -xrm '*message.width: 600' -xrm '*message.height: 100' \\"\\$1\\"; } )"
+    R"(>/dev/null 2>&1; exit 1; }; shift 2; for f do \\"\\$0\\" \\"\\$f\\" || s=1; done; exit \\${s:-0}" )"
+    R"("/opt/quillet/bin/quillet" ")" + kGoneEnglish + R"(" "\\")" + kGoneEnglish + R"(\\"" %F)";
+const std::string kThunarCommand =
+    R"(sh -c &quot;[ -x \&quot;\$0\&quot; ] || { { gdbus call --session --timeout 5 --dest org.freedesktop.Notifications )"
+    R"(--object-path /org/freedesktop/Notifications --method org.freedesktop.Notifications.Notify )"
+    R"(\&quot;'Quillet'\&quot; \&quot;uint32 0\&quot; \&quot;'quillet'\&quot; \&quot;'Quillet'\&quot; \&quot;\$2\&quot; )"
+    R"(\&quot;@as []\&quot; \&quot;@a{sv} {}\&quot; \&quot;int32 -1\&quot; || zenity --error --no-markup --text=\&quot;\$1\&quot; )"
+    R"(|| kdialog --error \&quot;\$1\&quot; || xmessage -center -xrm '*international: true' -xrm '*message.wrap: word' -xrm '*message.width: 600' -xrm '*message.height: 100' \&quot;\$1\&quot;; } )"
+    R"(&gt;/dev/null 2&gt;&amp;1; exit 1; }; )"
+    R"(shift 2; for f do \&quot;\$0\&quot; \&quot;\$f\&quot; || s=1; done; exit \${s:-0}&quot; )"
+    R"(&quot;/opt/quillet/bin/quillet&quot; &quot;)" + kGoneEnglish + R"(&quot; &quot;\&quot;)" + kGoneEnglish +
+    R"(\&quot;&quot; %F)";
+const std::string kNautilusScript =
+    "#!/bin/sh\n"
+    "# Quillet's entry for .jar files: makes the JAD of each one chosen.\n"
+    "# Written by Quillet's Enable command; its Disable command removes it.\n"
+    "program='/opt/quillet/bin/quillet'\n"
+    "if [ ! -x \"$program\" ]; then\n"
+    "\tmessage='" + kGoneEnglish + "'\n"
+    "\tnotice='\"" + kGoneEnglish + "\"'\n"
+    "\t{ gdbus call --session --timeout 5 --dest org.freedesktop.Notifications --object-path "
+    "/org/freedesktop/Notifications --method org.freedesktop.Notifications.Notify \"'Quillet'\" \"uint32 0\" "
+    "\"'quillet'\" \"'Quillet'\" \"$notice\" \"@as []\" \"@a{sv} {}\" \"int32 -1\" || zenity --error --no-markup "
+    "--text=\"$message\" || kdialog --error \"$message\" || xmessage -center -xrm '*international: true' -xrm '*message.wrap: word' -xrm '*message.width: 600' -xrm '*message.height: 100' \"$message\"; } "
+    ">/dev/null 2>&1\n"
+    "\tprintf '%s\\n' \"$message\" >&2\n"
+    "\texit 1\n"
+    "fi\n"
+    "status=0\n"
+    "for file do\n"
+    "\tcase $file in\n"
+    "\t*.[jJ][aA][rR]) ;;\n"
+    "\t*) continue ;;\n"
+    "\tesac\n"
+    "\tcase $file in -*) file=./$file ;; esac\n"
+    "\t\"$program\" \"$file\" || status=1\n"
+    "done\n"
+    "exit $status\n";
+
 TEST_F(ShellTest, RegisterWritesEachFileManagersEntry) {
   RegisterShellVerb("jar", kEnglishVerb, "/opt/quillet/bin/quillet");
   struct TCase {
@@ -323,39 +395,14 @@ TEST_F(ShellTest, RegisterWritesEachFileManagersEntry) {
        "[Desktop Action quilletVerb]\n"
        "Name=Create JAD\n"
        "Icon=quillet\n"
-       "Exec=sh -c \"for f do \\\\\"\\\\$0\\\\\" \\\\\"\\\\$f\\\\\" || s=1; done; exit \\\\${s:-0}\" "
-       "\"/opt/quillet/bin/quillet\" %F\n"},
-      {Data("nautilus/scripts/Create JAD"), 0755,
-       "#!/bin/sh\n"
-       "# Quillet's entry for .jar files: makes the JAD of each one chosen.\n"
-       "# Written by Quillet's Enable command; its Disable command removes it.\n"
-       "program='/opt/quillet/bin/quillet'\n"
-       "if [ ! -x \"$program\" ]; then\n"
-       "\tmessage=\"Quillet is no longer at $program: enable the entry again from where it is now.\"\n"
-       "\tif command -v zenity >/dev/null 2>&1; then\n"
-       "\t\tzenity --error --no-markup --text=\"$message\" >/dev/null 2>&1\n"
-       "\telif command -v notify-send >/dev/null 2>&1; then\n"
-       "\t\tnotify-send -- Quillet \"$message\" >/dev/null 2>&1\n"
-       "\tfi\n"
-       "\tprintf '%s\\n' \"$message\" >&2\n"
-       "\texit 1\n"
-       "fi\n"
-       "status=0\n"
-       "for file do\n"
-       "\tcase $file in\n"
-       "\t*.[jJ][aA][rR]) ;;\n"
-       "\t*) continue ;;\n"
-       "\tesac\n"
-       "\tcase $file in -*) file=./$file ;; esac\n"
-       "\t\"$program\" \"$file\" || status=1\n"
-       "done\n"
-       "exit $status\n"},
+       "Exec=" + kDesktopExec + "\n"},
+      {Data("nautilus/scripts/Create JAD"), 0755, kNautilusScript},
       {Data("nemo/actions/quillet-jar-Create_20JAD.nemo_action"), 0644,
        "[Nemo Action]\n"
        "Name=Create JAD\n"
        "Comment=Create JAD\n"
        "Icon-Name=quillet\n"
-       "Exec=sh -c \"for f do \\\\\"\\\\$0\\\\\" \\\\\"\\\\$f\\\\\" || s=1; done; exit \\\\${s:-0}\" \"/opt/quillet/bin/quillet\" %F\n"
+       "Exec=" + kDesktopExec + "\n"
        "Selection=notnone\n"
        "Extensions=jar;\n"
        "Dependencies=/opt/quillet/bin/quillet;\n"},
@@ -381,8 +428,7 @@ TEST_F(ShellTest, RegisterWritesEachFileManagersEntry) {
        "\t<name>Create JAD</name>\n"
        "\t<submenu></submenu>\n"
        "\t<unique-id>quillet-jar-Create_20JAD</unique-id>\n"
-       "\t<command>sh -c &quot;for f do \\&quot;\\$0\\&quot; \\&quot;\\$f\\&quot; || s=1; done; exit \\${s:-0}&quot; "
-       "&quot;/opt/quillet/bin/quillet&quot; %F</command>\n"
+       "\t<command>" + kThunarCommand + "</command>\n"
        "\t<description></description>\n"
        "\t<range></range>\n"
        "\t<patterns>*.jar;*.JAR</patterns>\n"
@@ -456,9 +502,10 @@ TEST_F(ShellTest, ProgramPathsRoundTripThroughEachFormat) {
     TKeyFile Kde = Keys(ShellVerbServiceMenuPath("jar", kEnglishVerb));
     TKeyFile Fma = Keys(ShellVerbFileManagerActionPath("jar", kEnglishVerb));
     const auto DolphinArgv = ExecArguments(UnescapeString(Kde["Desktop Action quilletVerb"]["Exec"]), Chosen);
-    ASSERT_EQ(DolphinArgv.size(), 6u);
+    ASSERT_EQ(DolphinArgv.size(), 8u);
     EXPECT_EQ(DolphinArgv[0], "sh");
     EXPECT_EQ(DolphinArgv[3], Path);
+    EXPECT_EQ(DolphinArgv[4], GoneMessage(kEnglishVerb, Path));
     QStringList DolphinArgs;
     for (size_t I = 1; I < DolphinArgv.size(); ++I) DolphinArgs << Q(DolphinArgv[I]);
     EXPECT_EQ(RunProcess(Q(DolphinArgv[0]), DolphinArgs, LogEnv()).Code, 0);  // no shell in between
@@ -511,13 +558,181 @@ TEST_F(ShellTest, ProgramPathsNoFileManagerCanRunAreRefusedBeforeAnythingChanges
   }
 }
 
-TEST_F(ShellTest, AGoneProgramMakesTheScriptSaySoAndFail) {
-  RegisterShellVerb("jar", kEnglishVerb, Home.File("gone/quillet"));
-  const std::string NoTools = Home.MakeDir("empty-path");  // no zenity, no notify-send
-  const TRun R = RunProcess(Q(ShellVerbNautilusScriptPath(kEnglishVerb)), {"a.jar"}, {{"PATH", NoTools}}, Home.Path());
-  EXPECT_EQ(R.Code, 1);
-  EXPECT_EQ(R.Err, "Quillet is no longer at " + Home.File("gone/quillet") +
-                       ": enable the entry again from where it is now.\n");
+// --- A gone program ------------------------------------------------------------------------
+
+// The desktop's notification service, as the specification of org.freedesktop.Notifications
+// has its Notify: each call's arguments as text.
+class TFakeNotifications : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+  QList<QStringList> Calls;
+
+public slots:
+  uint Notify(const QString& AppName, uint ReplacesId, const QString& AppIcon, const QString& Summary,
+              const QString& Body, const QStringList& Actions, const QVariantMap& Hints, int ExpireTimeout) {
+    Calls << QStringList{AppName, QString::number(ReplacesId), AppIcon, Summary, Body, Actions.join(','),
+                         QStringList(Hints.keys()).join(','), QString::number(ExpireTimeout)};
+    return 1;
+  }
+};
+
+// Each entry that runs the program (Dolphin's, Nemo's, Thunar's command, the Nautilus
+// script) with the program gone, as its file manager runs it: the exit status and errors.
+TRun RunGoneEntry(const std::string& Kind, const std::string& Verb, const std::vector<std::string>& Chosen,
+                  const std::map<std::string, std::string>& Env, const std::string& Folder) {
+  if (Kind == "Dolphin") {
+    const std::string Exec =
+        UnescapeString(ParseKeyFile(ReadWholeFile(ShellVerbServiceMenuPath("jar", Verb)))["Desktop Action quilletVerb"]["Exec"]);
+    const std::vector<std::string> Argv = ExecArguments(Exec, Chosen);
+    QStringList Args;
+    for (size_t I = 1; I < Argv.size(); ++I) Args << Q(Argv[I]);
+    EXPECT_EQ(Argv.at(0), "sh");
+    return RunProcess("/bin/sh", Args, Env);
+  }
+  if (Kind == "Nemo")
+    return RunCommandLine(UnescapeString(ParseKeyFile(ReadWholeFile(ShellVerbNemoActionPath("jar", Verb)))["Nemo Action"]["Exec"]),
+                          Chosen, Env);
+  if (Kind == "Thunar")
+    return RunCommandLine(ThunarCommand(ThunarActionsPath(), ShellVerbFileStem("jar", Verb)), Chosen, Env);
+  QStringList Names;
+  for (const std::string& File : Chosen) Names << Q(fs::path(File).filename().string());
+  return RunProcess(Q(ShellVerbNautilusScriptPath(Verb)), Names, Env, Folder);
+}
+
+const char* const kEntryKinds[] = {"Dolphin", "Nemo", "Thunar", "Nautilus"};
+
+// A session bus of the test's own (dbus-daemon on a socket in Folder) and a connection to it.
+class TPrivateBus {
+public:
+  TPrivateBus(const std::string& Daemon, const std::string& Socket) : Address_("unix:path=" + Socket) {
+    Daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Daemon_.start(Q(Daemon), {"--session", "--nofork", "--nopidfile", Q("--address=" + Address_)});
+    for (int I = 0; I < 200 && !fs::exists(Socket); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Connection_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(Q(Address_), "quillet-test-bus"));
+  }
+  ~TPrivateBus() {
+    Connection_.reset();
+    QDBusConnection::disconnectFromBus("quillet-test-bus");
+    Daemon_.terminate();
+    if (!Daemon_.waitForFinished(5000)) Daemon_.kill();
+    Daemon_.waitForFinished(5000);
+  }
+  QDBusConnection& Connection() { return *Connection_; }
+  const std::string& Address() const { return Address_; }
+
+private:
+  std::string Address_;
+  QProcess Daemon_;
+  std::unique_ptr<QDBusConnection> Connection_;
+};
+
+// Runs Work on a thread of its own while this one answers the bus (the service's calls are
+// delivered through its event loop).
+void RunWhileServing(const std::function<void()>& Work) {
+  std::atomic<bool> Done = false;
+  std::thread Worker([&] {
+    Work();
+    Done = true;
+  });
+  while (!Done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  Worker.join();
+}
+
+// The first of what the desktop offers shows the message; the program is never started.
+// PATH holds only the stand-ins of the case (and sh), each logging its arguments.
+TEST_F(ShellTest, AGoneProgramSaysSoThroughWhatTheDesktopOffers) {
+  const std::string Folder = Home.MakeDir("jars");
+  const std::vector<std::string> Chosen = {Folder + "/a.jar", Folder + "/b c.jar"};
+  struct TVerbCase {
+    std::string Verb, Program;
+  } Verbs[] = {
+      {kEnglishVerb, Home.File("gone \"odd\" $HOME `id` it's \\ dir/quillet")},  // not there
+      {kRussianVerb, Home.Write("Программы/quillet", "#!/bin/sh\necho ran >>\"$QUILLET_TEST_LOG\"\n")},  // not executable
+  };
+  struct TToolCase {
+    std::vector<std::pair<std::string, int>> Tools;  // stand-in and its exit status
+    std::vector<std::string> Shown;                   // those that ran, in order
+  } ToolCases[] = {
+      {{{"gdbus", 0}, {"zenity", 0}, {"kdialog", 0}, {"xmessage", 0}}, {"gdbus"}},
+      {{{"gdbus", 1}, {"zenity", 0}, {"kdialog", 0}, {"xmessage", 0}}, {"gdbus", "zenity"}},  // no notification service
+      {{{"kdialog", 0}, {"xmessage", 0}}, {"kdialog"}},
+      {{{"zenity", 1}, {"xmessage", 0}}, {"zenity", "xmessage"}},  // zenity without a display
+      {{}, {}},
+  };
+  for (const TVerbCase& V : Verbs) {
+    RegisterShellVerb("jar", V.Verb, V.Program);
+    const std::string Message = GoneMessage(V.Verb, V.Program);
+    std::string Literal = "\"";  // GVariant text: '"' and '\' escaped
+    for (const char C : Message) Literal += (C == '"' || C == '\\') ? std::string("\\") + C : std::string(1, C);
+    Literal += "\"";
+    const std::map<std::string, std::string> Lines = {
+        {"gdbus", "[gdbus][call][--session][--timeout][5][--dest][org.freedesktop.Notifications][--object-path]"
+                  "[/org/freedesktop/Notifications][--method][org.freedesktop.Notifications.Notify]['Quillet'][uint32 0]"
+                  "['quillet']['Quillet'][" + Literal + "][@as []][@a{sv} {}][int32 -1]\n"},
+        {"zenity", "[zenity][--error][--no-markup][--text=" + Message + "]\n"},
+        {"kdialog", "[kdialog][--error][" + Message + "]\n"},
+        {"xmessage", "[xmessage][-center][-xrm][*international: true][-xrm][*message.wrap: word][-xrm]"
+                     "[*message.width: 600][-xrm][*message.height: 100][" + Message + "]\n"},
+    };
+    for (const TToolCase& T : ToolCases) {
+      const std::string Bin = Home.File("bin");
+      fs::remove_all(Bin);
+      fs::create_directories(Bin);
+      fs::create_symlink("/bin/sh", Bin + "/sh");
+      for (const auto& [Tool, Status] : T.Tools) {
+        const std::string Path = Home.Write("bin/" + Tool, "#!/bin/sh\n{ printf '[%s]' \"${0##*/}\"; for a do printf '[%s]' \"$a\"; done; echo; } "
+                                                           ">>\"$QUILLET_TEST_LOG\"\nexit " + std::to_string(Status) + "\n");
+        ASSERT_EQ(::chmod(Path.c_str(), 0755), 0);
+      }
+      std::string Expected;
+      for (const std::string& Tool : T.Shown) Expected += Lines.at(Tool);
+      for (const char* Kind : kEntryKinds) {
+        SCOPED_TRACE(V.Verb + " " + Kind + " " + ::testing::PrintToString(T.Shown));
+        auto Env = LogEnv();
+        Env["PATH"] = Bin;
+        const TRun R = RunGoneEntry(Kind, V.Verb, Chosen, Env, Folder);
+        EXPECT_EQ(R.Code, 1);
+        EXPECT_EQ(TakeLog(), Expected);
+        // Only the script has standard error somebody may read (Nautilus keeps it).
+        EXPECT_EQ(R.Err, std::string(Kind) == "Nautilus" ? Message + "\n" : "");
+      }
+    }
+  }
+}
+
+// The real gdbus, on a bus of the test's own, reaches a notification service with the
+// message intact (quotes, backslashes, '$', Cyrillic).
+TEST_F(ShellTest, TheNotificationReachesTheDesktopsNotificationService) {
+  const QString Gdbus = QStandardPaths::findExecutable("gdbus");
+  const QString Daemon = QStandardPaths::findExecutable("dbus-daemon");
+  ASSERT_FALSE(Gdbus.isEmpty() || Daemon.isEmpty()) << "gdbus and dbus-daemon are installed by scripts/setup.sh";
+  TPrivateBus Bus(Daemon.toStdString(), Home.File("bus"));
+  ASSERT_TRUE(Bus.Connection().isConnected()) << Bus.Connection().lastError().message().toStdString();
+  TFakeNotifications Service;
+  ASSERT_TRUE(Bus.Connection().registerObject("/org/freedesktop/Notifications", &Service, QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(Bus.Connection().registerService("org.freedesktop.Notifications"));
+
+  const std::string Bin = Home.MakeDir("bin");
+  fs::create_symlink("/bin/sh", Bin + "/sh");
+  fs::create_symlink(Gdbus.toStdString(), Bin + "/gdbus");
+  const std::string Folder = Home.MakeDir("jars");
+  const std::vector<std::string> Chosen = {Folder + "/a.jar"};
+  for (const std::string& Verb : {kEnglishVerb, kRussianVerb}) {
+    const std::string Program = Home.File("gone \"odd\" \\n \\u0041 $HOME `id` it's/Программа");
+    RegisterShellVerb("jar", Verb, Program);
+    for (const char* Kind : kEntryKinds) {
+      SCOPED_TRACE(Verb + " " + Kind);
+      const std::map<std::string, std::string> Env = {{"PATH", Bin}, {"DBUS_SESSION_BUS_ADDRESS", Bus.Address()}};
+      TRun R;
+      RunWhileServing([&] { R = RunGoneEntry(Kind, Verb, Chosen, Env, Folder); });
+      EXPECT_EQ(R.Code, 1) << R.Err;
+      ASSERT_EQ(Service.Calls.size(), 1u);
+      const QStringList Call = Service.Calls.takeFirst();
+      EXPECT_EQ(Call, (QStringList{"Quillet", "0", "quillet", "Quillet", Q(GoneMessage(Verb, Program)), "", "", "-1"}));
+    }
+  }
 }
 
 // --- Replacing and removing ----------------------------------------------------------------
@@ -535,8 +750,7 @@ TEST_F(ShellTest, RegisteringAgainPointsToTheMovedProgram) {
       EXPECT_NE(Content.find("/new place/"), std::string::npos) << Name;
     }
   }
-  EXPECT_EQ(ThunarCommand(Uca(), kEnglishStem),
-            "sh -c \"for f do \\\"\\$0\\\" \\\"\\$f\\\" || s=1; done; exit \\${s:-0}\" \"/new place/quillet\" %F");  // one action
+  EXPECT_EQ(ThunarCommand(Uca(), kEnglishStem), PerFileCommand(kEnglishVerb, "/new place/quillet"));  // one action
   EXPECT_EQ(ThunarCommand(Uca(), "1-1"), "");
   EXPECT_NE(ReadWholeFile(Uca()).find("<unique-id>1-1</unique-id>"), std::string::npos);
 }
@@ -682,7 +896,7 @@ TEST_F(ShellTest, ThunarsFileKeepsEverythingAroundOurAction) {
   const std::string Ours =
       "<action>\n\t<icon>quillet</icon>\n\t<name>Create JAD</name>\n\t<submenu></submenu>\n"
       "\t<unique-id>quillet-jar-Create_20JAD</unique-id>\n"
-      "\t<command>sh -c \"for f do \\\"\\$0\\\" \\\"\\$f\\\" || s=1; done; exit \\${s:-0}\" \"/usr/bin/quillet\" %F</command>\n"
+      "\t<command>" + Replaced(kThunarCommand, "/opt/quillet/bin/quillet", "/usr/bin/quillet") + "</command>\n"
       "\t<description></description>\n\t<range></range>\n\t<patterns>*.jar;*.JAR</patterns>\n"
       "\t<other-files></other-files>\n</action>\n";
   std::string Expected = kUserUca;
@@ -721,6 +935,86 @@ TEST_F(ShellTest, AThunarFileThatIsNotOursToEditIsLeftAlone) {
     EXPECT_EQ(ReadWholeFile(Uca()), Text);
     UnregisterShellVerb("jar", kEnglishVerb);
     EXPECT_EQ(ReadWholeFile(Uca()), Text);
+  }
+}
+
+// As Debian's Thunar installs it in /etc/xdg (cut short), with its document type.
+const std::string kSystemUca =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE actions [\n"
+    "  <!ELEMENT actions (action)+>\n"
+    "  <!ELEMENT name (#PCDATA)>\n"
+    "  <!ATTLIST name xml:lang CDATA #IMPLIED>\n"
+    "]>\n"
+    "<actions>\n"
+    "\n"
+    "  <action>\n"
+    "    <icon>utilities-terminal</icon>\n"
+    "    <patterns>*</patterns>\n"
+    "    <range/>\n"
+    "    <name>Open Terminal Here</name>\n"
+    "    <name xml:lang=\"ru\">Открыть терминал</name>\n"
+    "    <command>exo-open --working-directory %f --launch TerminalEmulator</command>\n"
+    "    <startup-notify/>\n"
+    "    <directories/>\n"
+    "  </action>\n"
+    "\n"
+    "</actions>";
+
+TEST_F(ShellTest, TheSystemsThunarFileIsTheFirstOfTheConfigFoldersThatHasOne) {
+  const std::string A = Home.MakeDir("sys-a"), B = Home.MakeDir("sys-b"), C = Home.MakeDir("sys-c");
+  Home.Write("sys-b/Thunar/uca.xml", kSystemUca);
+  Home.Write("sys-c/Thunar/uca.xml", kSystemUca);
+  Home.Write("relative/Thunar/uca.xml", kSystemUca);
+  const fs::path Before = fs::current_path();
+  fs::current_path(Home.Path());
+  const std::pair<std::string, std::string> Cases[] = {
+      {A + ":" + B + ":" + C, B + "/Thunar/uca.xml"},
+      {"relative:" + C, C + "/Thunar/uca.xml"},  // a relative folder is no folder of the system
+      {"::" + C + ":", C + "/Thunar/uca.xml"},
+      {A, ""},
+  };
+  for (const auto& [Folders, Expected] : Cases) {
+    TScopedEnv Env({{"XDG_CONFIG_DIRS", Folders.c_str()}});
+    EXPECT_EQ(SystemThunarActionsPath(), Expected) << Folders;
+  }
+  const std::string Default = fs::exists("/etc/xdg/Thunar/uca.xml") ? "/etc/xdg/Thunar/uca.xml" : "";
+  for (const char* Unset : {static_cast<const char*>(nullptr), ""}) {
+    TScopedEnv Env({{"XDG_CONFIG_DIRS", Unset}});
+    EXPECT_EQ(SystemThunarActionsPath(), Default);
+  }
+  fs::current_path(Before);
+}
+
+// Before Thunar has ever run, the user's file is made from the system's, as Thunar makes
+// it on its first save, so the system's actions stay in the menu.
+TEST_F(ShellTest, ANewThunarFileStartsFromTheSystemsOne) {
+  const std::string System = Home.Write("system-config/Thunar/uca.xml", kSystemUca);
+  RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
+  const std::string Text = ReadWholeFile(Uca());
+  EXPECT_NE(Text.find("<!DOCTYPE actions ["), std::string::npos) << Text;
+  EXPECT_NE(Text.find("<name xml:lang=\"ru\">Открыть терминал</name>"), std::string::npos) << Text;
+  EXPECT_EQ(ThunarCommand(Uca(), kEnglishStem), PerFileCommand(kEnglishVerb, "/usr/bin/quillet"));
+  EXPECT_LT(Text.find("Open Terminal Here"), Text.find(kEnglishStem));
+  EXPECT_EQ(ModeOf(Uca()), 0644);
+  EXPECT_EQ(ReadWholeFile(System), kSystemUca);  // the system's file is only read
+  UnregisterShellVerb("jar", kEnglishVerb);
+  EXPECT_EQ(Canonical(Uca()), Canonical(System));
+
+  // A user's file of its own is edited alone: nothing of the system's is added to it.
+  Home.Write("config/Thunar/uca.xml", kUserUca);
+  RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
+  EXPECT_EQ(ReadWholeFile(Uca()).find("Открыть терминал"), std::string::npos);
+}
+
+TEST_F(ShellTest, ASystemThunarFileThunarCannotReadIsNotCopied) {
+  for (const std::string& Bad : {std::string("<actions><action>"), std::string("<something-else/>")}) {
+    SCOPED_TRACE(Bad);
+    fs::remove(Uca());
+    Home.Write("system-config/Thunar/uca.xml", Bad);
+    RegisterShellVerb("jar", kEnglishVerb, "/usr/bin/quillet");
+    EXPECT_NE(ThunarCommand(Uca(), kEnglishStem), "");
+    EXPECT_EQ(ReadWholeFile(Uca()).find(Bad), std::string::npos);
   }
 }
 
@@ -839,7 +1133,7 @@ TEST_F(ShellRunTest, DolphinsCommandMakesEachChosenJarsJad) {
   const std::vector<std::string> Jars = {MakeJar("Game One.jar"), MakeJar("Игра два.jar"), MakeJar("Third.jar")};
   const auto Argv =
       ExecArguments(UnescapeString(Keys(ShellVerbServiceMenuPath("jar", kEnglishVerb))["Desktop Action quilletVerb"]["Exec"]), Jars);
-  ASSERT_EQ(Argv.size(), 7u);
+  ASSERT_EQ(Argv.size(), 9u);
   QStringList Args;
   for (size_t I = 1; I < Argv.size(); ++I) Args << Q(Argv[I]);
   const TRun R = RunProcess(Q(Argv[0]), Args, Env());  // no shell in between
@@ -876,9 +1170,12 @@ int main(int argc, char** argv) {
   static TTempDir Root;
   setenv("XDG_CONFIG_HOME", Root.MakeDir("config").c_str(), 1);
   setenv("XDG_DATA_HOME", Root.MakeDir("data").c_str(), 1);
+  setenv("XDG_CONFIG_DIRS", Root.MakeDir("config-system").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication App(argc, argv);
   InitCaseTables();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+#include "shell_test.moc"

@@ -1,12 +1,14 @@
 // A fault injector for tests, loaded with LD_PRELOAD into a program under test: the Nth
 // call of one kind on the files of some folders fails with a chosen errno.
-//   QUILLET_FAULT_OP     write | read | close | rename
+//   QUILLET_FAULT_OP     write | read | close | rename | fsync | readdir
 //   QUILLET_FAULT_NTH    which call fails (1 is the first)
 //   QUILLET_FAULT_ERRNO  the errno it fails with (5 EIO, 28 ENOSPC)
 //   QUILLET_FAULT_PATHS  folders, separated by "|": only files opened below them count
-//                        (for rename: the target's path)
+//                        (for rename: the target's path; for readdir: the folder listed;
+//                        a path relative to a folder descriptor counts by that folder's path)
 //   QUILLET_FAULT_MARK   a file made when the fault is injected, so a test knows it was
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -66,6 +68,23 @@ static void Track(int Fd, const char* Path) {
   if (Fd >= 0 && Fd < MAX_FD) Tracked[Fd] = (char)Watched(Path);
 }
 
+// Whether Path, relative to the folder descriptor Dir, lies below a watched folder.
+static int WatchedAt(int Dir, const char* Path) {
+  if (!Path) return 0;
+  if (Path[0] == '/' || Dir == AT_FDCWD) return Watched(Path);
+  char Link[64], Full[8192];
+  snprintf(Link, sizeof Link, "/proc/self/fd/%d", Dir);
+  ssize_t N = readlink(Link, Full, sizeof Full - 2);
+  if (N <= 0) return 0;
+  Full[N] = '/';
+  snprintf(Full + N + 1, sizeof Full - (size_t)N - 1, "%s", Path);
+  return Watched(Full);
+}
+
+static void TrackAt(int Fd, int Dir, const char* Path) {
+  if (Fd >= 0 && Fd < MAX_FD) Tracked[Fd] = (char)WatchedAt(Dir, Path);
+}
+
 #define REAL(Name)                  \
   static __typeof__(&Name) Real_##Name; \
   if (!Real_##Name) Real_##Name = (__typeof__(&Name))dlsym(RTLD_NEXT, #Name)
@@ -103,7 +122,7 @@ int openat(int Dir, const char* Path, int Flags, ...) {
   mode_t Mode = ModeOf(Flags, A);
   va_end(A);
   int Fd = Real_openat(Dir, Path, Flags, Mode);
-  Track(Fd, Path);
+  TrackAt(Fd, Dir, Path);
   return Fd;
 }
 
@@ -114,7 +133,7 @@ int openat64(int Dir, const char* Path, int Flags, ...) {
   mode_t Mode = ModeOf(Flags, A);
   va_end(A);
   int Fd = Real_openat64(Dir, Path, Flags, Mode);
-  Track(Fd, Path);
+  TrackAt(Fd, Dir, Path);
   return Fd;
 }
 
@@ -175,6 +194,64 @@ int rename(const char* From, const char* To) {
 
 int renameat(int FromDir, const char* From, int ToDir, const char* To) {
   REAL(renameat);
-  if (Watched(To) && Fails("rename")) return -1;
+  if (WatchedAt(ToDir, To) && Fails("rename")) return -1;
   return Real_renameat(FromDir, From, ToDir, To);
+}
+
+int renameat2(int FromDir, const char* From, int ToDir, const char* To, unsigned Flags) {
+  REAL(renameat2);
+  if (WatchedAt(ToDir, To) && Fails("rename")) return -1;
+  return Real_renameat2(FromDir, From, ToDir, To, Flags);
+}
+
+// A copy of a watched descriptor is watched: closing it asks the file system too.
+int dup(int Fd) {
+  REAL(dup);
+  int Copy = Real_dup(Fd);
+  if (Copy >= 0 && Copy < MAX_FD) Tracked[Copy] = (char)TrackedFd(Fd);
+  return Copy;
+}
+
+int fsync(int Fd) {
+  REAL(fsync);
+  if (TrackedFd(Fd) && Fails("fsync")) return -1;
+  return Real_fsync(Fd);
+}
+
+// mkstemp opens its file inside the C library, where open() is not seen.
+int mkstemp(char* Template) {
+  REAL(mkstemp);
+  int Fd = Real_mkstemp(Template);
+  Track(Fd, Template);
+  return Fd;
+}
+
+int mkstemp64(char* Template) {
+  REAL(mkstemp64);
+  int Fd = Real_mkstemp64(Template);
+  Track(Fd, Template);
+  return Fd;
+}
+
+// A listing's folder is known by its descriptor's path: it may have been opened relative
+// to another folder.
+static int WatchedListing(DIR* D) {
+  char Link[64], Path[4096];
+  snprintf(Link, sizeof Link, "/proc/self/fd/%d", dirfd(D));
+  ssize_t N = readlink(Link, Path, sizeof Path - 1);
+  if (N <= 0) return 0;
+  Path[N] = 0;
+  return Watched(Path);
+}
+
+struct dirent* readdir(DIR* D) {
+  REAL(readdir);
+  if (strcmp(Env("QUILLET_FAULT_OP"), "readdir") == 0 && WatchedListing(D) && Fails("readdir")) return NULL;
+  return Real_readdir(D);
+}
+
+struct dirent64* readdir64(DIR* D) {
+  REAL(readdir64);
+  if (strcmp(Env("QUILLET_FAULT_OP"), "readdir") == 0 && WatchedListing(D) && Fails("readdir")) return NULL;
+  return Real_readdir64(D);
 }

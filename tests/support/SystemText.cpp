@@ -3,8 +3,8 @@
 #ifdef _WIN32
 #include "platform/win32/WideText.h"
 
-std::string NoSuchFileText() { return SystemErrorText(2); }
-std::string NoSuchFolderText() { return SystemErrorText(3); }
+std::string NoSuchFileText() { return WindowsErrorText(2); }
+std::string NoSuchFolderText() { return WindowsErrorText(3); }
 std::string IsAFolderText() { return "It is a folder, not a file"; }
 #else
 #include <cerrno>

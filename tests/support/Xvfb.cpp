@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,4 +52,24 @@ std::string StaleXDisplay() {
     const std::string S = std::to_string(N);
     if (!Exists("/tmp/.X11-unix/X" + S) && !Exists("/tmp/.X" + S + "-lock")) return ":" + S;
   }
+}
+
+TSilentXDisplay::TSilentXDisplay() {
+  for (int N = 150; N < 250 && Display_.empty(); ++N) {
+    const int S = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_port = htons(static_cast<uint16_t>(6000 + N));
+    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (S >= 0 && ::bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A) == 0 && ::listen(S, 64) == 0) {
+      Socket_ = S;
+      Display_ = "127.0.0.1:" + std::to_string(N);
+    } else if (S >= 0) {
+      ::close(S);
+    }
+  }
+}
+
+TSilentXDisplay::~TSilentXDisplay() {
+  if (Socket_ >= 0) ::close(Socket_);
 }

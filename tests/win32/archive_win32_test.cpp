@@ -102,7 +102,7 @@ TEST_F(ArchiveWin32Test, LockedJarIsAClearErrorThatNamesIt) {
     Open(Cask);
     FAIL() << "a locked JAR opened";
   } catch (const EFOpenError& E) {
-    EXPECT_EQ(E.Message, "Cannot open file \"" + Jar + "\". " + SystemErrorText(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(E.Message, "Cannot open file \"" + Jar + "\". " + WindowsErrorText(ERROR_SHARING_VIOLATION));
   }
   EXPECT_FALSE(Cask.IsOpen());
 }

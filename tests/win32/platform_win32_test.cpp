@@ -210,7 +210,7 @@ TEST(Win32Sharing, LockedFileIsAClearErrorThatNamesIt) {
       TFileStream S(P, Mode);
       ADD_FAILURE() << "a locked file opened";
     } catch (const EFOpenError& E) {
-      EXPECT_EQ(E.Message, "Cannot open file \"" + P + "\". " + SystemErrorText(ERROR_SHARING_VIOLATION));
+      EXPECT_EQ(E.Message, "Cannot open file \"" + P + "\". " + WindowsErrorText(ERROR_SHARING_VIOLATION));
     }
   }
 }

@@ -13,7 +13,7 @@
 namespace {
 
 std::string ErrText(const std::string& What, const std::string& Path) {
-  return What + " \"" + Path + "\": " + SystemErrorText(::GetLastError());
+  return What + " \"" + Path + "\": " + WindowsErrorText(::GetLastError());
 }
 
 bool IsSeparator(char C) { return C == '/' || C == '\\'; }

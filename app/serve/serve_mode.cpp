@@ -1,0 +1,103 @@
+#include "app/serve/serve_mode.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/scratch_folder.h"
+#include "app/scratch_sweep.h"
+#include "app/serve/jar_server.h"
+#include "app/serve/net_addresses.h"
+#include "app/serve/serve_options.h"
+#include "app/serve/stop_signals.h"
+#include "app/visible_text.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+constexpr int kExitFailed = 1, kExitUsage = 2;
+// What the transfers under way get to finish once a signal came.
+constexpr std::chrono::seconds kGrace{5};
+
+// No one to answer: an encrypted manifest is reported, never asked about.
+class TSilentPrompts : public IPromptProvider {
+public:
+  void ShowMessage(const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  TOverwriteAnswer ConfirmOverwrite(const std::string&) override { return TOverwriteAnswer::No; }
+  bool AskPassword(const std::string&, const std::string&, std::string&) override { return false; }
+};
+
+void Line(const std::string& Text) {
+  const std::string Out = Text + "\n";
+  std::fwrite(Out.data(), 1, Out.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::string Url(const std::string& Address, int Port) {
+  const std::string Host = Address.find(':') != std::string::npos ? "[" + Address + "]" : Address;
+  return "http://" + Host + (Port == 80 ? "" : ":" + std::to_string(Port)) + "/";
+}
+
+int Serve(const TServeOptions& Options) {
+  struct stat St;
+  if (::stat(Options.Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
+    Line("quillet: " + VisibleText(Options.Folder) + ": no such folder");
+    return kExitUsage;
+  }
+  RemoveStaleScratchFolders(ScratchRoots());
+  TStopSignals Signals;  // before any thread starts
+  TSilentPrompts Silent;
+  TInstalledPrompts Installed(Silent);
+
+  TServeSettings Settings;
+  Settings.Folder = Options.Folder;
+  Settings.Recursive = Options.Recursive;
+  Settings.Log = Line;
+  TJarServer Server(Settings);
+  std::string Error;
+  if (!Server.Open(Options.Bind, Options.Port, Error)) {
+    Line("quillet: cannot serve " + VisibleText(Options.Folder) + " on " +
+         (Options.Bind.empty() ? "port " : Options.Bind + " port ") + std::to_string(Options.Port) + ": " + Error);
+    return kExitFailed;
+  }
+  Server.Start();
+
+  std::vector<std::string> Addresses;
+  if (Options.Bind.empty()) Addresses = MachineAddresses(false);
+  else if (Options.Bind != "0.0.0.0" && Options.Bind != "::") Addresses = {Options.Bind};
+  else Addresses = MachineAddresses(Options.Bind == "::");
+  Line("Serving the JARs of " + VisibleText(Options.Folder) + (Options.Recursive ? " and its sub-folders" : "") +
+       ". On the phone, open:");
+  for (const std::string& A : Addresses) Line("  " + Url(A, Server.Port()));
+  if (Addresses.empty()) Line("  " + Url("127.0.0.1", Server.Port()) + " (this machine only: it has no network address)");
+  Line("Ctrl-C ends the server.");
+
+  int Signal = 0;
+  while (!(Signal = Signals.Wait(1000))) {
+  }
+  Line("Stopping: the transfers under way get " + std::to_string(kGrace.count()) + " s to finish.");
+  Server.Stop(kGrace);
+  return 128 + Signal;
+}
+
+}  // namespace
+
+std::optional<int> RunServeCommand(int Argc, const char* const* Argv, const std::function<void()>& ShowHelp) {
+  const TParsedServe Parsed = ParseServeOptions(std::vector<std::string>(Argv + 1, Argv + Argc));
+  switch (Parsed.Command) {
+    case TServeCommand::scNone: return std::nullopt;
+    case TServeCommand::scHelp:
+      ShowHelp();
+      return 0;
+    case TServeCommand::scBad:
+      Line("quillet: " + Parsed.Error);
+      Line("usage: quillet --serve DIR [--recursive] [--port N] [--bind ADDRESS]\n       quillet --help");
+      return kExitUsage;
+    case TServeCommand::scServe: return Serve(Parsed.Options);
+  }
+  return std::nullopt;
+}
