@@ -14,6 +14,7 @@
 #include "platform/Environment.h"
 #include "platform/Exceptions.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileRead.h"
 #include "platform/FileServices.h"
 #include "platform/Stream.h"
 #include "platform/win32/WideText.h"
@@ -409,4 +410,95 @@ TEST(Win32Handles, DevicesAndPipesAreNoFilesToRead) {
     }
   }
   ::CloseHandle(Pipe);
+}
+
+// ---------------------------------------------------------------- opens in a folder
+
+namespace {
+
+// The folder's own handle, as a folder walk holds it.
+TFd FolderHandle(const std::string& Path) {
+  const HANDLE H = ::CreateFileW(WidePath(Path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return TFd(H == INVALID_HANDLE_VALUE ? -1 : HandleToLong(H));
+}
+
+}  // namespace
+
+TEST(Win32OpenIn, FilesAreReadAndWrittenByTheirNameInAnOpenFolder) {
+  TTempDir T;
+  T.Write("Игры/Игра.jar", "PK\x03\x04 in a folder");
+  T.MakeDir("Игры/sub");
+  const TFd Folder = FolderHandle(T.File("Игры"));
+  ASSERT_TRUE(Folder.Valid());
+  {
+    TFileStream S(Folder.Get(), "Игра.jar", "Игры\\Игра.jar", fmOpenRead | fmShareDenyNone);
+    EXPECT_EQ(StreamText(S), "PK\x03\x04 in a folder");
+    EXPECT_EQ(S.FileName(), "Игры\\Игра.jar");
+  }
+  {
+    TFileStream S(Folder.Get(), "Игра.jad", "Игра.jad", fmCreate);
+    S.WriteBuffer("MIDlet-Name: x\r\n", 16);
+  }
+  EXPECT_EQ(T.Read("Игры/Игра.jad"), "MIDlet-Name: x\r\n");
+  try {
+    TFileStream S(Folder.Get(), "sub", "Игры\\sub", fmOpenRead | fmShareDenyNone);
+    ADD_FAILURE() << "a folder opened as a file";
+  } catch (const EFOpenError& E) {
+    EXPECT_EQ(E.Message, "Cannot open file \"Игры\\sub\". It is a folder, not a file");
+  }
+  EXPECT_THROW(TFileStream(Folder.Get(), "missing.jar", "missing.jar", fmOpenRead), EFOpenError);
+}
+
+TEST(Win32OpenIn, ReadRegularFileSaysWhatStandsThere) {
+  TTempDir T;
+  T.Write("f/Game.jad", "MIDlet-Name: Game\r\n");
+  T.MakeDir("f/folder.jad");
+  const TFd Folder = FolderHandle(T.File("f"));
+  ASSERT_TRUE(Folder.Valid());
+  struct Case {
+    int In;
+    std::string Name;
+    int64_t Limit;
+    TReadResult Want;
+  };
+  const Case Cases[] = {
+      {Folder.Get(), "Game.jad", 1000, TReadResult::rrRead},
+      {-1, T.File("f/Game.jad"), 1000, TReadResult::rrRead},
+      {Folder.Get(), "Game.jad", 5, TReadResult::rrTooBig},
+      {Folder.Get(), "missing.jad", 1000, TReadResult::rrMissing},
+      {-1, T.File("f/missing/below.jad"), 1000, TReadResult::rrMissing},
+      {Folder.Get(), "folder.jad", 1000, TReadResult::rrNotAFile},
+      {-1, "NUL", 1000, TReadResult::rrNotAFile},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::string Bytes;
+    const TFileRead R = ReadRegularFile(C.In, C.Name, C.Limit, Bytes);
+    EXPECT_EQ(R.Result, C.Want);
+    if (C.Want == TReadResult::rrRead) {
+      EXPECT_EQ(Bytes, "MIDlet-Name: Game\r\n");
+      EXPECT_EQ(R.Size, 19);
+    }
+    if (C.Want == TReadResult::rrTooBig) EXPECT_EQ(R.Size, 19);
+  }
+  std::string Bytes;
+  EXPECT_EQ(ReadRegularFile(Folder.Get(), "folder.jad", 1000, Bytes).Kind, "a folder");
+  EXPECT_EQ(ReadRegularFile(-1, "NUL", 1000, Bytes).Kind, "a character device");
+  // A file another program holds shut is a failure with its reason, never a hang.
+  const HANDLE Locker = ::CreateFileW(WidePath(T.File("f/Game.jad")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                      nullptr);
+  ASSERT_NE(Locker, INVALID_HANDLE_VALUE);
+  const TFileRead Locked = ReadRegularFile(Folder.Get(), "Game.jad", 1000, Bytes);
+  EXPECT_EQ(Locked.Result, TReadResult::rrFailed);
+  EXPECT_EQ(Locked.Errno, EACCES);
+  ::CloseHandle(Locker);
+  // In pieces: every byte once, in order.
+  std::vector<unsigned char> Buffer(4);
+  std::string Pieces;
+  const TFileRead R = ReadFileInPieces(Folder.Get(), "Game.jad", Buffer,
+                                       [&](const unsigned char* Data, size_t Size) { Pieces.append(reinterpret_cast<const char*>(Data), Size); });
+  EXPECT_EQ(R.Result, TReadResult::rrRead);
+  EXPECT_EQ(Pieces, "MIDlet-Name: Game\r\n");
 }
