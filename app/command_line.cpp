@@ -1,14 +1,14 @@
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
-#include "app/error_report.h"
-#include "app/interface_texts.h"
-#include "app/visible_text.h"
+#include "app/jad/error_report.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/visible_text.h"
+#include "app/jad/zip_cask_settings.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
+#include "platform/FileStatus.h"
 #include "platform/Prompts.h"
 
 std::string FirstArgument(int Argc, const char* const* Argv) {
@@ -17,19 +17,14 @@ std::string FirstArgument(int Argc, const char* const* Argv) {
   return "";
 }
 
-int ExitStatusFor(const std::optional<TJadResult>& Result) {
-  if (!Result) return kExitNoSuchFile;
-  return *Result == TJadResult::jrCopyFailed ? kExitReported : kExitJadWritten;
-}
-
 int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(int)>& Wait) {
   SetRussianTexts();
   if (!FileExists(JarPath)) {
     // A FIFO, device or folder at the path is there, just not a JAR to read.
-    struct stat St;
-    const bool There = ::stat(JarPath.c_str(), &St) == 0;
+    TFileStatus St;
+    const bool There = StatusOf(JarPath, St);
     std::fprintf(stderr, "quillet: %s: %s\n", VisibleText(JarPath).c_str(), There ? "not a regular file" : "no such file");
-    return kExitNoSuchFile;
+    return kExitNotAFile;
   }
   TZipCask ZipCask1(nullptr);
   ConfigureZipCask(ZipCask1);
@@ -42,7 +37,7 @@ int RunConsoleCommandLine(const std::string& JarPath, const std::function<void(i
     // ErrorText says only that it failed: the system's reason follows on a line of its own.
     // Here and in the error report, paths and item names come from the JAR and the file
     // system, and on a terminal an escape in them would act.
-    if (Result == TJadResult::jrCopyFailed && !Reason.empty()) std::fprintf(stderr, "%s\n", VisibleText(Reason).c_str());
+    if (Result == TJadResult::jrNotWritten && !Reason.empty()) std::fprintf(stderr, "%s\n", VisibleText(Reason).c_str());
     Wait(100);
     return ExitStatusFor(Result);
   } catch (const std::exception& Error) {

@@ -7,14 +7,14 @@
 #include <thread>
 
 #include "app/command_line.h"
-#include "app/folder_mode.h"
-#include "app/folder_options.h"
-#include "app/exit_signals.h"
-#include "app/main_window.h"
-#include "app/qt_prompts.h"
-#include "app/scratch_folder.h"
-#include "app/scratch_sweep.h"
+#include "app/folder_mode/folder_mode.h"
+#include "app/folder_mode/folder_options.h"
+#include "app/scratch/exit_signals.h"
+#include "app/scratch/scratch_folder.h"
+#include "app/scratch/scratch_sweep.h"
 #include "app/serve/serve_mode.h"
+#include "app/window/qt/main_window.h"
+#include "app/window/qt/qt_prompts.h"
 #include "app/window_system.h"
 #include "archive/ZCStrFunc.h"
 

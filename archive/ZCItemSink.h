@@ -1,7 +1,8 @@
 #pragma once
-// Where extracted items go when not to files under BaseDir: the extraction's search, its
-// run over the marked items, its overwrite rules and its errors stay the same, only the
-// place the bytes land changes. TZCMemorySink keeps them in memory.
+// Where extracted items go: files under BaseDir (TZCFileSink, the component's own) or
+// another sink. The extraction's search, its run over the marked items, its overwrite
+// rules, its checks and its errors are the same for every sink; only the place the bytes
+// land changes. TZCMemorySink keeps them in memory.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,18 +12,41 @@
 #include <string>
 #include "platform/Stream.h"
 
+// Where an output goes: Name below Root (Root ends in "/"), at Path, which is Root + Name
+// unless the overwrite handler chose another.
+struct TZCOutputPlace {
+  std::string Root;
+  std::string Name;
+  std::string Path;
+};
+
+// How a complete output is left: its DOS date, flushed or not, and, when SetAttributes,
+// the item's attributes.
+struct TZCOutputEnd {
+  int32_t DateTime = 0;
+  bool Flush = false;
+  bool SetAttributes = false;
+  int32_t Attributes = 0;
+};
+
 class TZCItemSink {
 public:
   virtual ~TZCItemSink() = default;
   // Whether item Index goes to the sink; the others go to files under BaseDir.
   virtual bool Takes(int32_t Index) const = 0;
-  // Whether an output stands at Path; if so, its DOS date and whether it is read-only.
-  virtual bool Look(const std::string& Path, int32_t& DateTime, bool& ReadOnly) const = 0;
-  // A new, empty output at Path for item Index, which declares Declared bytes, in place
-  // of what stood there; null where a file of that name could not be made.
-  virtual TStream* Create(const std::string& Path, int32_t Index, uint64_t Declared) = 0;
-  // The output at Path is complete: its DOS date and read-only flag.
-  virtual void Finish(const std::string& Path, int32_t DateTime, bool ReadOnly) = 0;
+  // Makes the folders of Name below Root (CreateDirs on); false when one cannot be made.
+  virtual bool MakeFolders(const std::string& Root, const std::string& Name) = 0;
+  // Whether an output stands at Path; if so, whether it is read-only and its DOS date
+  // (asked only where a rule needs them).
+  virtual bool Exists(const std::string& Path) const = 0;
+  virtual bool ReadOnly(const std::string& Path) const = 0;
+  virtual int32_t Age(const std::string& Path) const = 0;
+  // A new, empty output at Place for item Index, which declares Declared bytes, in place
+  // of what stood there; null where a file of that name could not be made. It stays the
+  // sink's until Finish.
+  virtual TStream* Create(const TZCOutputPlace& Place, int32_t Index, uint64_t Declared) = 0;
+  // The output at Path is complete.
+  virtual void Finish(const std::string& Path, const TZCOutputEnd& End) = 0;
   virtual void Remove(const std::string& Path) = 0;
 };
 
@@ -67,9 +91,12 @@ public:
   size_t Spare = 0;
 
   bool Takes(int32_t Index) const override { return !TakesItem || TakesItem(Index); }
-  bool Look(const std::string& Path, int32_t& DateTime, bool& ReadOnly) const override;
-  TStream* Create(const std::string& Path, int32_t Index, uint64_t Declared) override;
-  void Finish(const std::string& Path, int32_t DateTime, bool ReadOnly) override;
+  bool MakeFolders(const std::string&, const std::string&) override { return true; }  // no folders to make
+  bool Exists(const std::string& Path) const override;
+  bool ReadOnly(const std::string& Path) const override;
+  int32_t Age(const std::string& Path) const override;
+  TStream* Create(const TZCOutputPlace& Place, int32_t Index, uint64_t Declared) override;
+  void Finish(const std::string& Path, const TZCOutputEnd& End) override;
   void Remove(const std::string& Path) override;
 
   // The outputs that stand, in byte order of their paths.
@@ -85,4 +112,6 @@ private:
   uint64_t Limit_;
   std::map<std::string, std::shared_ptr<TOutput>> Outputs_;
   std::shared_ptr<TOutput> HeldOutput_;
+
+  const TOutput* Find(const std::string& Path) const;
 };

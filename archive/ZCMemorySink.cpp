@@ -54,16 +54,25 @@ void TZCMemorySink::TOutput::SetSize(int64_t NewSize) {
   Pos_ = std::min(Pos_, NewSize);
 }
 
-bool TZCMemorySink::Look(const std::string& Path, int32_t& DateTime, bool& ReadOnly) const {
+const TZCMemorySink::TOutput* TZCMemorySink::Find(const std::string& Path) const {
   const auto It = Outputs_.find(SystemPath(Path));
-  if (It == Outputs_.end()) return false;
-  DateTime = It->second->DateTime;
-  ReadOnly = It->second->ReadOnly;
-  return true;
+  return It == Outputs_.end() ? nullptr : It->second.get();
 }
 
-TStream* TZCMemorySink::Create(const std::string& Path, int32_t Index, uint64_t Declared) {
-  const std::string Key = SystemPath(Path);
+bool TZCMemorySink::Exists(const std::string& Path) const { return Find(Path) != nullptr; }
+
+bool TZCMemorySink::ReadOnly(const std::string& Path) const {
+  const TOutput* Output = Find(Path);
+  return Output && Output->ReadOnly;
+}
+
+int32_t TZCMemorySink::Age(const std::string& Path) const {
+  const TOutput* Output = Find(Path);
+  return Output ? Output->DateTime : -1;
+}
+
+TStream* TZCMemorySink::Create(const TZCOutputPlace& Place, int32_t Index, uint64_t Declared) {
+  const std::string Key = SystemPath(Place.Path);
   if (!FileCouldHaveName(Key)) return nullptr;
   auto Output = std::make_shared<TOutput>(Index, Limit_);
   if (Limit_ != kNoLimit) Output->Bytes.reserve(static_cast<size_t>(std::min(Declared, Limit_)) + Spare);
@@ -72,13 +81,13 @@ TStream* TZCMemorySink::Create(const std::string& Path, int32_t Index, uint64_t 
   return Output.get();
 }
 
-void TZCMemorySink::Finish(const std::string& Path, int32_t DateTime, bool ReadOnly) {
+void TZCMemorySink::Finish(const std::string& Path, const TZCOutputEnd& End) {
   const std::string Key = SystemPath(Path);
   const auto It = Outputs_.find(Key);
   if (It == Outputs_.end()) return;
   TOutput& Output = *It->second;
-  Output.DateTime = DateTime;
-  Output.ReadOnly = ReadOnly;
+  Output.DateTime = End.DateTime;
+  Output.ReadOnly = End.SetAttributes && (End.Attributes & faReadOnly);
   if (Output.Index != Held && Keeps && !Keeps(Output.Index, Key)) std::string().swap(Output.Bytes);
 }
 

@@ -160,8 +160,6 @@ protected:
   // leaves it as it is. Age and ReadOnly are asked only where a rule needs them.
   bool MayReplace(const std::string& OutputName, std::string& OutputPath, int32_t DateTime,
                   const std::function<bool()>& ReadOnly, const std::function<int32_t()>& Age);
-  void ExtractItemToSink(int32_t Index, const TDirItem& Item, const std::string& OutputName,
-                         const std::string& DestinationRoot);
   bool ConfirmProcessFile(const std::string& Name, TZCProcessOperation Operation);
   bool ConfirmOverwrite(const std::string& SourceName, std::string& DestPath);
   TZCAction ReportItemFailure(const std::string& Name, TZCProcessOperation Operation, const class EZCException& E);

@@ -4,7 +4,7 @@
 
 #include "archive/ZCExcept.h"
 #include "archive/ZCExtractPath.h"
-#include "archive/ZCOutputFile.h"
+#include "archive/ZCFileSink.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
@@ -77,15 +77,16 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
   if (!DirManager_ || Index < 0 || Index >= DirManager_->Items.Count()) throw EZCException(16, this);
   const TDirItem Item = DirManager_->Items.GetItem(Index);
   const TZCOptions& Opt = *Options_;
-  const bool ToSink = ItemSink && ItemSink->Takes(Index);
+  TZCFileSink Files(MaxOutputBytes);
+  TZCItemSink& Sink = ItemSink && ItemSink->Takes(Index) ? *ItemSink : Files;
 
-  // 1. Output name and folders (a sink has no folders to make).
+  // 1. Output name and folders.
   std::string OutputName;
   if (Opt.CreateDirs) {
     OutputName = ZCSafeRelativePath(RelativePath);
-    bool Made = ToSink;
+    bool Made = false;
     try {
-      if (!Made) Made = ZCMakeFoldersUnder(DestinationRoot, OutputName);
+      Made = Sink.MakeFolders(DestinationRoot, OutputName);
     } catch (...) {
     }
     if (!Made) throw EZCException(20, this, {DestinationRoot + ZCFolderPart(OutputName)});
@@ -95,49 +96,25 @@ void TZCBaseArchiver::ExtractItem(int32_t Index, const std::string& RelativePath
 
   // 2. A directory item leaves at most its folder.
   if (Item.ExternalAttr & faDirectory) return;
-  if (ToSink) {
-    ExtractItemToSink(Index, Item, OutputName, DestinationRoot);
-    return;
-  }
 
-  // 3, 4. The output path and the rules for a file already there.
-  std::string OutputPath = DestinationRoot + OutputName;
-  const std::string PlannedPath = OutputPath;
-  int32_t DateTime = ItemDateTime(Item);
-  if (FileExists(OutputPath) &&
+  // 3, 4. The output path and the rules for an output already there.
+  TZCOutputPlace Place{DestinationRoot, OutputName, DestinationRoot + OutputName};
+  const int32_t DateTime = ItemDateTime(Item);
+  if (Sink.Exists(Place.Path) &&
       !MayReplace(
-          OutputName, OutputPath, DateTime,
-          [&] {
-            const int32_t Attr = FileGetAttr(OutputPath);
-            return Attr == -1 || (Attr & faReadOnly);
-          },
-          [&] { return FileAge(OutputPath); }))
+          OutputName, Place.Path, DateTime, [&] { return Sink.ReadOnly(Place.Path); },
+          [&] { return Sink.Age(Place.Path); }))
     return;
 
-  // 5. A fresh file. Below the destination no folder on the way may have become a link
-  // since step 1, or the delete and the creation would act through it; a path that the
-  // overwrite handler chose is its own affair.
-  std::unique_ptr<TZCOutputFile> Output;
-  try {
-    if (OutputPath != PlannedPath || ZCFoldersUnderAreReal(DestinationRoot, OutputName)) {
-      if (FileExists(OutputPath)) {
-        FileSetAttr(OutputPath, 0);
-        DeleteFile(OutputPath);
-      }
-      Output = TZCOutputFile::Create(OutputPath, MaxOutputBytes);
-    }
-  } catch (...) {
-    Output.reset();
-  }
-  if (!Output) throw EZCException(19, this, {OutputPath});
+  // 5. A fresh output.
+  TStream* Output = Sink.Create(Place, Index, Item.UnpackedSize());
+  if (!Output) throw EZCException(19, this, {Place.Path});
 
   // 6. The content, then date, flush, close, attributes, whether decoding worked or not.
+  const TZCOutputEnd End{DateTime, Opt.FlushBuffers, Opt.SetAttributes, static_cast<int32_t>(Item.ExternalAttr)};
   auto Finish = [&] {
-    FileSetDate(Output->Handle(), DateTime);
-    if (Opt.FlushBuffers) FlushFileBuffers(Output->Handle());
-    Output->Close();
-    if (Opt.SetAttributes) FileSetAttr(OutputPath, static_cast<int32_t>(Item.ExternalAttr));
-    if (SkipFlag) DeleteFile(OutputPath);
+    Sink.Finish(Place.Path, End);
+    if (SkipFlag) Sink.Remove(Place.Path);
   };
   try {
     ExtractItemData(Index, *Output);
@@ -159,33 +136,6 @@ bool TZCBaseArchiver::MayReplace(const std::string& OutputName, std::string& Out
     case omIfOlder: return DateTime < Age();
   }
   return true;
-}
-
-// ExtractItem's steps 3 to 6 with the sink in place of the file system.
-void TZCBaseArchiver::ExtractItemToSink(int32_t Index, const TDirItem& Item, const std::string& OutputName,
-                                        const std::string& DestinationRoot) {
-  std::string OutputPath = DestinationRoot + OutputName;
-  const int32_t DateTime = ItemDateTime(Item);
-  int32_t HeldDate = 0;
-  bool HeldReadOnly = false;
-  if (ItemSink->Look(OutputPath, HeldDate, HeldReadOnly) &&
-      !MayReplace(
-          OutputName, OutputPath, DateTime, [&] { return HeldReadOnly; }, [&] { return HeldDate; }))
-    return;
-  TStream* Output = ItemSink->Create(OutputPath, Index, Item.UnpackedSize());
-  if (!Output) throw EZCException(19, this, {OutputPath});
-  auto Finish = [&] {
-    ItemSink->Finish(OutputPath, DateTime,
-                     Options_->SetAttributes && (static_cast<int32_t>(Item.ExternalAttr) & faReadOnly));
-    if (SkipFlag) ItemSink->Remove(OutputPath);
-  };
-  try {
-    ExtractItemData(Index, *Output);
-  } catch (...) {
-    Finish();
-    throw;
-  }
-  Finish();
 }
 
 void TZCBaseArchiver::ExtractItemData(int32_t Index, TStream& Output) {

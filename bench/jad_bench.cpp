@@ -13,11 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/jad_compose.h"
-#include "app/jad_files.h"
-#include "app/jad_step.h"
-#include "app/jad_maker.h"
-#include "app/scratch_folder.h"
+#include "app/jad/jad_compose.h"
+#include "app/jad/jad_files.h"
+#include "app/jad/jad_maker.h"
+#include "app/jad/jad_step.h"
+#include "app/jad/zip_cask_settings.h"
+#include "app/scratch/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
 #include "bench/support/BenchKit.h"

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/qt_prompts.h"
+#include "app/window/qt/main_window.h"
+#include "app/window/qt/qt_prompts.h"
 #include "archive/ZCStrFunc.h"
 #include "bench/support/BenchKit.h"
 #include "platform/FileServices.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/error_report.h"
+#include "app/jad/error_report.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(CommandLine, FirstNonEmptyArgumentIsTheJar) {
 
 TEST(CommandLine, ExitStatus) {
   EXPECT_EQ(ExitStatusFor(TJadResult::jrWritten), 0);
-  EXPECT_EQ(ExitStatusFor(TJadResult::jrCopyFailed), 1);
+  EXPECT_EQ(ExitStatusFor(TJadResult::jrNotWritten), 1);
   EXPECT_EQ(ExitStatusFor(std::nullopt), 2);
 }
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/exit_signals.h"
-#include "app/scratch_folder.h"
+#include "app/scratch/exit_signals.h"
+#include "app/scratch/scratch_folder.h"
 #include "platform/FileServices.h"
 #include "platform/SignalsHeld.h"
 #include "support/TempDir.h"

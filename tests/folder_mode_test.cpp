@@ -1,6 +1,6 @@
 // The folder mode's pieces without the program: the options, the CSV rows, the report's
 // place, the number of workers, the mapping of a step's outcome to a row, the run's order
-// against a fake step, the progress line; and the folder page's run against fake hooks.
+// against a fake step, the progress line.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,19 +9,21 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <thread>
 
-#include "app/csv_report.h"
-#include "app/folder_batch.h"
-#include "app/folder_options.h"
-#include "app/folder_run.h"
-#include "app/interface_texts.h"
-#include "app/progress_line.h"
-#include "app/report_target.h"
-#include "app/scratch_folder.h"
-#include "app/worker_limit.h"
+#include "app/folder_mode/csv_report.h"
+#include "app/folder_mode/folder_options.h"
+#include "app/folder_mode/folder_run.h"
+#include "app/folder_mode/progress_line.h"
+#include "app/folder_mode/report_target.h"
+#include "app/folder_mode/worker_limit.h"
+#include "app/jad/interface_texts.h"
+#include "app/scratch/scratch_folder.h"
+#include "app/window/folder_batch.h"
 #include "archive/ZCStrFunc.h"
 #include "platform/FileServices.h"
 #include "support/ScopedEnv.h"
@@ -315,7 +317,7 @@ TEST(MapOutcome, EachKindToItsRow) {
   EXPECT_EQ(R.State, TJarState::jsSkipped);
   EXPECT_EQ(R.Report, Head + "skipped,99,/c/G.jad,,,,,,,,\r\n");
 
-  TJadOutcome NoManifest = Outcome(TJadOutcomeKind::jkCopyFailed);
+  TJadOutcome NoManifest = Outcome(TJadOutcomeKind::jkNotWritten);
   NoManifest.Reason = "the JAR holds no manifest";
   R = MapOutcome(Jar, NoManifest, {});
   EXPECT_EQ(R.State, TJarState::jsFailed);
@@ -342,6 +344,33 @@ TEST(MapOutcome, EachKindToItsRow) {
 
 // ---------------------------------------------------------------- the run, fake step
 
+// The first Count steps to arrive each wait for all of them, a few seconds at most: when
+// the wait ends with all of them there, that many steps ran at once.
+class TMeeting {
+public:
+  explicit TMeeting(int Count) : Left_(Count) {}
+  void Arrive() {
+    std::unique_lock<std::mutex> Lock(Mutex_);
+    if (Left_ == 0) return;  // past the meeting
+    if (--Left_ == 0) {
+      Met_ = true;
+      Changed_.notify_all();
+      return;
+    }
+    Changed_.wait_for(Lock, std::chrono::seconds(10), [this] { return Met_; });
+  }
+  bool Met() {
+    std::lock_guard<std::mutex> Lock(Mutex_);
+    return Met_;
+  }
+
+private:
+  std::mutex Mutex_;
+  std::condition_variable Changed_;
+  int Left_;
+  bool Met_ = false;
+};
+
 TEST(FolderRun, RowsComeInListOrderForAnyNumberOfWorkers) {
   TTempDir Scratch;
   TScopedEnv Env("XDG_RUNTIME_DIR", Scratch.Path().c_str());
@@ -349,10 +378,12 @@ TEST(FolderRun, RowsComeInListOrderForAnyNumberOfWorkers) {
   for (int I = 0; I < 300; ++I) Jars.push_back({"/j/" + std::to_string(I) + ".jar", I == 7 ? "bad" : ""});
   for (unsigned Jobs : {1u, 8u}) {
     std::atomic<int> AtOnce{0}, Most{0};
+    TMeeting TwoAtOnce(2);
     TRunSettings S;
     S.Jobs = Jobs;
     TFolderRun Run(Jars, S, [&](TZCBaseArchiver&, TScratchFolder&, const TJadRequest& R) {
       Most = std::max(Most.load(), ++AtOnce);
+      if (Jobs > 1) TwoAtOnce.Arrive();
       std::this_thread::sleep_for(std::chrono::microseconds(R.JarPath.size() * 20));  // uneven
       --AtOnce;
       TJadOutcome O;
@@ -368,9 +399,7 @@ TEST(FolderRun, RowsComeInListOrderForAnyNumberOfWorkers) {
     for (size_t I = 0; I < Jars.size(); ++I) EXPECT_EQ(Paths[I], Jars[I].Path);
     EXPECT_EQ(Run.Done(), Jars.size());
     EXPECT_LE(Most.load(), static_cast<int>(Jobs));
-    if (Jobs > 1) {
-      EXPECT_GT(Most.load(), 1);
-    }
+    if (Jobs > 1) EXPECT_TRUE(TwoAtOnce.Met()) << "two workers never ran at once";
   }
   // Every worker's scratch folder is gone with the run.
   std::vector<TFolderEntry> Left;
@@ -441,44 +470,6 @@ TEST(ProgressLine, FitsTheWidthAndKeepsTheFolderEnd) {
   EXPECT_EQ(Long, "[#####.....] 1/2  1 JARs/s  0:01 left  \u2026" + std::string(15, 'x') + "/end/");
   EXPECT_EQ(ListingLine(12, "a\nb/", 79), "Listing: 12 JARs found  a\\nb/");
   EXPECT_EQ(ListingLine(12, "x", 8), "Listing:");
-}
-
-// ---------------------------------------------------------------- the folder page's run
-
-TEST(FolderPageRun, ShowsListingCounterStatusesAndDone) {
-  SetRussianTexts();
-  TTempDir Dir;
-  Dir.Write("a.jar", "x");
-  Dir.Write("b.jar", "x");
-  std::vector<std::string> Shown, Made;
-  std::vector<int> Waits;
-  size_t Range = 99, Steps = 0;
-  TFolderRunHooks H;
-  H.Jars.MakeJad = [&](const std::string& Path, bool Replace, std::string& Status) {
-    Made.push_back(Path.substr(Path.size() - 5) + (Replace ? "+" : "-"));
-    Status = Made.size() == 1 ? "File exists " : "";
-    return TJadResult::jrWritten;
-  };
-  H.Jars.Replace = [] { return true; };
-  H.Jars.Step = [&] { ++Steps; };
-  H.Recurse = [] { return false; };
-  H.ShowStatus = [&](const std::string& T) { Shown.push_back(T); };
-  H.StartProgress = [&](size_t N) { Range = N; };
-  H.Wait = [&](int Ms) { Waits.push_back(Ms); };
-  TJarList List{"stale"};
-  RunFolderBatch(Dir.Path(), List, H);
-  EXPECT_EQ(List.size(), 2u);
-  EXPECT_EQ(Waits, (std::vector<int>{1000, 1000}));
-  EXPECT_EQ(Range, 2u);
-  EXPECT_EQ(Steps, 2u);
-  EXPECT_EQ(Made.size(), 2u);
-  EXPECT_EQ(Made[0].back(), '+');
-  EXPECT_EQ(Shown, (std::vector<std::string>{"Создание списка JAR", "Найдено : 1", "Найдено : 2", "File exists ",
-                                             "", "Готово"}));
-
-  Shown.clear();
-  RunFolderBatch("", List, H);  // no folder: nothing at all
-  EXPECT_TRUE(Shown.empty());
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/folder_run.h"
-#include "app/folder_walk.h"
-#include "app/interface_texts.h"
-#include "app/jad_files.h"
-#include "app/scratch_folder.h"
+#include "app/folder_mode/folder_run.h"
+#include "app/folder_mode/folder_walk.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jad_files.h"
+#include "app/scratch/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
 #include "platform/FileServices.h"
 #include "support/ScopedEnv.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/jad_compose.h"
+#include "app/jad/jad_compose.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/interface_texts.h"
-#include "app/jad_compose.h"
-#include "app/jad_maker.h"
-#include "app/manifest_main_section.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jad_compose.h"
+#include "app/jad/jad_maker.h"
+#include "app/jad/manifest_main_section.h"
+#include "app/jad/zip_cask_settings.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"

@@ -7,10 +7,11 @@
 
 #include <string>
 
-#include "app/interface_texts.h"
-#include "app/jad_maker.h"
-#include "app/jad_step.h"
-#include "app/scratch_folder.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jad_maker.h"
+#include "app/jad/jad_step.h"
+#include "app/jad/zip_cask_settings.h"
+#include "app/scratch/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
@@ -78,7 +79,7 @@ TEST_F(JadMaker, ExistingJadIsLeftAloneUnlessReplacing) {
 }
 
 TEST_F(JadMaker, NoManifestShowsErrorTextAndKeepsTheStatus) {
-  EXPECT_EQ(Make(JarWithout("Bare.jar"), false), TJadResult::jrCopyFailed);
+  EXPECT_EQ(Make(JarWithout("Bare.jar"), false), TJadResult::jrNotWritten);
   EXPECT_EQ(Prompts.Texts(TPromptKind::Message), std::vector<std::string>{"Непредвиденная ошибка"});
   EXPECT_EQ(Status, "before");
   EXPECT_FALSE(FileExists(Dir.File("Bare.jad")));
@@ -88,9 +89,9 @@ TEST_F(JadMaker, AManifestLeftByAFailedCopyNeverBecomesTheNextJarsJad) {
   const std::string First = Jar("First.jar");
   const std::string Locked = Dir.Write("First.jad", "locked");
   ::chmod(Locked.c_str(), 0444);
-  EXPECT_EQ(Make(First, true), TJadResult::jrCopyFailed);  // its manifest stays in the scratch folder
+  EXPECT_EQ(Make(First, true), TJadResult::jrNotWritten);  // its manifest stays in the scratch folder
 
-  EXPECT_EQ(Make(JarWithout("Second.jar"), true), TJadResult::jrCopyFailed);
+  EXPECT_EQ(Make(JarWithout("Second.jar"), true), TJadResult::jrNotWritten);
   EXPECT_FALSE(FileExists(Dir.File("Second.jad")));
   EXPECT_EQ(Prompts.Count(TPromptKind::Message), 2);
   EXPECT_EQ(Dir.Read("First.jad"), "locked");
@@ -144,7 +145,7 @@ TEST_F(JadMaker, EncryptedManifestAsksThroughThePromptFace) {
   B.Add("META-INF/MANIFEST.MF", Manifest).Encrypt("pw");
   const std::string J = B.BuildTo(Dir.File("Enc.jar"));
   Prompts.QueuePasswordCancel();
-  EXPECT_EQ(Make(J, true), TJadResult::jrCopyFailed);
+  EXPECT_EQ(Make(J, true), TJadResult::jrNotWritten);
   EXPECT_FALSE(FileExists(Dir.File("Enc.jad")));
 
   Cask.Password.clear();
@@ -171,10 +172,10 @@ TEST(MapJadOutcome, EachKindToItsResultStatusAndReport) {
   EXPECT_EQ(Status, "File exists ");
 
   TJadOutcome Copy;
-  Copy.Kind = TJadOutcomeKind::jkCopyFailed;
+  Copy.Kind = TJadOutcomeKind::jkNotWritten;
   Copy.Reason = "the JAR holds no manifest";
   Status = "kept";
-  EXPECT_EQ(MapJadOutcome(Copy, "/c/a.jar", Buffer, Status), TJadResult::jrCopyFailed);
+  EXPECT_EQ(MapJadOutcome(Copy, "/c/a.jar", Buffer, Status), TJadResult::jrNotWritten);
   EXPECT_EQ(Status, "kept");
   ASSERT_EQ(Shown.Calls().size(), 1u);
   EXPECT_EQ(Shown.Calls()[0].Kind, TPromptKind::Message);
@@ -193,7 +194,7 @@ TEST(MapJadOutcome, EachKindToItsResultStatusAndReport) {
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message, "/c/a.jar: ZipCask1: broken");
   }
-  EXPECT_EQ(MapJadOutcome(Copy, "/c/a.jar", Buffer, Status, Named), TJadResult::jrCopyFailed);
+  EXPECT_EQ(MapJadOutcome(Copy, "/c/a.jar", Buffer, Status, Named), TJadResult::jrNotWritten);
   EXPECT_EQ(Shown.Calls().back().Text, "/c/a.jar: Непредвиденная ошибка");
   Failed.Error = nullptr;
   try {

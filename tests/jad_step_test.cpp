@@ -10,10 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/jad_files.h"
-#include "app/jad_maker.h"
-#include "app/jad_step.h"
-#include "app/scratch_folder.h"
+#include "app/jad/jad_files.h"
+#include "app/jad/jad_maker.h"
+#include "app/jad/jad_step.h"
+#include "app/jad/zip_cask_settings.h"
+#include "app/scratch/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
@@ -137,7 +138,7 @@ TEST_F(JadStep, FailuresSayWhatWentWrongAndWriteNothing) {
     B.BuildTo(Dir.File("none.jar"));
   }
   TJadOutcome Out = Step(Dir.File("none.jar"));
-  EXPECT_EQ(Out.Kind, TJadOutcomeKind::jkCopyFailed);
+  EXPECT_EQ(Out.Kind, TJadOutcomeKind::jkNotWritten);
   EXPECT_FALSE(Out.Reason.empty());
 
   Dir.Write("bad.jar", "no archive at all");
@@ -202,7 +203,7 @@ TEST_F(JadStep, ManifestInMemoryGivesTheScratchFolderOutcome) {
          B.Add("x/MANIFEST.MF", "A: other\r\n");
          B.Add("META-INF/MANIFEST.MF", "").Directory();
        },
-       TJadOutcomeKind::jkCopyFailed, "the JAR holds no manifest"},
+       TJadOutcomeKind::jkNotWritten, "the JAR holds no manifest"},
       {"exact.jar",
        [](ZipBuilder& B) {
          B.Add("a/MANIFEST.mf", "A: other\r\n");
@@ -221,13 +222,13 @@ TEST_F(JadStep, ManifestInMemoryGivesTheScratchFolderOutcome) {
          B.Add("b/MANIFEST.MF", "A: plain\r\n");
          B.Add("META-INF/MANIFEST.MF", "A: hidden\r\n").Encrypt("pw").EncryptionHeader(ZipBytes(12, 0x55));
        },
-       TJadOutcomeKind::jkCopyFailed, "the JAR holds no manifest"},
+       TJadOutcomeKind::jkNotWritten, "the JAR holds no manifest"},
       {"secret-first.jar",  // the manifest phones read was skipped: no other spelling stands in
        [](ZipBuilder& B) {
          B.Add("META-INF/MANIFEST.MF", "A: hidden\r\n").Encrypt("pw").EncryptionHeader(ZipBytes(12, 0x55));
          B.Add("b/manifest.mf", "A: plain\r\n");
        },
-       TJadOutcomeKind::jkCopyFailed, "the JAR holds no manifest"},
+       TJadOutcomeKind::jkNotWritten, "the JAR holds no manifest"},
       {"secret-other.jar",  // without META-INF/MANIFEST.MF the rule is as before
        [](ZipBuilder& B) {
          B.Add("a/MANIFEST.MF", "A: hidden\r\n").Encrypt("pw").EncryptionHeader(ZipBytes(12, 0x55));
@@ -239,7 +240,7 @@ TEST_F(JadStep, ManifestInMemoryGivesTheScratchFolderOutcome) {
          B.Add("META-INF/MANIFEST.MF", "A: 1\r\n").Deflate().EditCentral([](TCentralHeader& H) { H.Crc32 ^= 1; });
        },
        TJadOutcomeKind::jkError, "Invalid size or check sum of file - Native error: 00008"},
-      {"none.jar", [](ZipBuilder& B) { B.Add("res/a.txt", "x"); }, TJadOutcomeKind::jkCopyFailed,
+      {"none.jar", [](ZipBuilder& B) { B.Add("res/a.txt", "x"); }, TJadOutcomeKind::jkNotWritten,
        "the JAR holds no manifest"},
       {"long.jar",  // a name no file can have fails the extraction
        [&Long](ZipBuilder& B) {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/jad_compose.h"
-#include "app/manifest_main_section.h"
+#include "app/jad/jad_compose.h"
+#include "app/jad/manifest_main_section.h"
 
 namespace {
 

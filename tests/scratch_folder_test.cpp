@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/TempDir.h"
-#include "support/ScopedEnv.h"
-#include "app/scratch_folder.h"
+#include "app/scratch/scratch_folder.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/scratch_folder.h"
-#include "app/scratch_registry.h"
-#include "app/scratch_sweep.h"
+#include "app/scratch/scratch_folder.h"
+#include "platform/ScratchRegistry.h"
+#include "app/scratch/scratch_sweep.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
 

@@ -11,11 +11,11 @@
 #include <regex>
 #include <thread>
 
-#include "app/jad_compose.h"
-#include "app/jad_step.h"
-#include "app/scratch_folder.h"
+#include "app/jad/jad_compose.h"
+#include "app/jad/jad_step.h"
+#include "app/scratch/scratch_folder.h"
 #include "app/serve/jar_server.h"
-#include "app/zip_cask_settings.h"
+#include "app/jad/zip_cask_settings.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
 #include "support/HttpProbe.h"

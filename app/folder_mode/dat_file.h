@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "app/csv_report.h"
-#include "app/folder_run.h"
+#include "app/folder_mode/csv_report.h"
+#include "app/folder_mode/folder_run.h"
 
 class TDatFile {
 public:

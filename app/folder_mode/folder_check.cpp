@@ -4,9 +4,9 @@
 
 #include "app/folder_mode/jad_check.h"
 #include "app/folder_mode/report_path.h"
+#include "app/jad/jad_compose.h"
 #include "app/jad/jad_descriptor.h"
-#include "app/jad_compose.h"
-#include "app/visible_text.h"
+#include "app/jad/visible_text.h"
 #include "platform/FileRead.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"

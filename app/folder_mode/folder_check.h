@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/folder_run.h"
+#include "app/folder_mode/folder_run.h"
 
 // Folder: the JAR's open folder, where its JAD is read (-1: by path).
 TJarRow CheckJarRow(const TFoundJar& Jar, int Folder, const TStepRunner& Run);

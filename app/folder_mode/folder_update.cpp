@@ -1,11 +1,11 @@
 #include "app/folder_mode/folder_update.h"
 
+#include "app/jad/jad_compose.h"
 #include "app/jad/jad_descriptor.h"
+#include "app/jad/jad_files.h"
 #include "app/jad/jad_update.h"
-#include "app/jad_compose.h"
-#include "app/jad_files.h"
-#include "app/manifest_main_section.h"
-#include "app/visible_text.h"
+#include "app/jad/manifest_main_section.h"
+#include "app/jad/visible_text.h"
 #include "platform/FileRead.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // MIDlet-Name, -Version and -Vendor), every other line kept byte for byte, written in one
 // step like every JAD. What a phone would still refuse is said: a name, version or vendor
 // that differs from the manifest, a signed JAD whose JAR changed size.
-#include "app/folder_run.h"
+#include "app/folder_mode/folder_run.h"
 
 // Folder: the JAR's open folder, where its JAD is looked at, read and written (-1: by path).
 TJarRow UpdateJarRow(const TFoundJar& Jar, int Folder, const TStepRunner& Run, bool DryRun, bool FromManifest);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/jad/jad_descriptor.h"
-#include "app/manifest_main_section.h"
+#include "app/jad/manifest_main_section.h"
 
 struct TPairProblem {
   std::string Code;  // "size-mismatch", "attribute-mismatch", "invalid-descriptor", "url-mismatch", "damaged"

@@ -1,7 +1,7 @@
 #include "app/folder_mode/report_columns.h"
 
-#include "app/csv_report.h"
-#include "app/visible_text.h"
+#include "app/folder_mode/csv_report.h"
+#include "app/jad/visible_text.h"
 #include "platform/Exceptions.h"
 
 void AppendCsvFields(std::string& Row, const std::vector<std::string>& Fields) {

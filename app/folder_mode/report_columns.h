@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/folder_mode/folder_run.h"
 #include "app/folder_mode/jar_hashes.h"
-#include "app/folder_run.h"
 
 // Fields added to a CSV row before its CR LF.
 void AppendCsvFields(std::string& Row, const std::vector<std::string>& Fields);

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/folder_run.h"
+#include "app/folder_mode/folder_run.h"
 
 class TRunTally {
 public:

@@ -1,34 +1,17 @@
 #include "app/serve/connection_stream.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/ListenSocket.h"
+#include "platform/SocketIo.h"
 
 namespace {
 
 int Milliseconds(std::chrono::steady_clock::duration D) {
   const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(D).count();
   return static_cast<int>(std::clamp<long long>(Ms, 0, 1 << 30));
-}
-
-void AddressOf(const sockaddr_storage& A, std::string& Ip, int& Port) {
-  char Text[INET6_ADDRSTRLEN] = {};
-  if (A.ss_family == AF_INET) {
-    const auto* V4 = reinterpret_cast<const sockaddr_in*>(&A);
-    ::inet_ntop(AF_INET, &V4->sin_addr, Text, sizeof Text);
-    Port = ntohs(V4->sin_port);
-  } else if (A.ss_family == AF_INET6) {
-    const auto* V6 = reinterpret_cast<const sockaddr_in6*>(&A);
-    ::inet_ntop(AF_INET6, &V6->sin6_addr, Text, sizeof Text);
-    Port = ntohs(V6->sin6_port);
-  }
-  Ip = Text;
 }
 
 }  // namespace
@@ -42,8 +25,7 @@ bool TConnectionStream::WaitForRequest(bool First) {
   while (!Stopping_) {
     const Clock::time_point Now = Clock::now();
     if (Now >= Until) return false;
-    pollfd P = {Socket_, POLLIN, 0};
-    const int Ready = ::poll(&P, 1, std::min(100, Milliseconds(Until - Now)));
+    const int Ready = WaitForSocket(Socket_, TSocketWait::swRead, std::min(100, Milliseconds(Until - Now)));
     if (Ready > 0) return true;  // data, or the client's close, which the read then sees
     if (Ready < 0 && errno != EINTR) return false;
   }
@@ -62,8 +44,7 @@ bool TConnectionStream::WaitReadable() const {
       Dropped_ = "the request did not arrive in time";
       return false;
     }
-    pollfd P = {Socket_, POLLIN, 0};
-    const int Ready = ::poll(&P, 1, Milliseconds(Deadline_ - Now));
+    const int Ready = WaitForSocket(Socket_, TSocketWait::swRead, Milliseconds(Deadline_ - Now));
     if (Ready > 0) return true;
     if (Ready < 0 && errno != EINTR) return false;
   }
@@ -72,7 +53,7 @@ bool TConnectionStream::WaitReadable() const {
 bool TConnectionStream::Fill() {
   if (!WaitReadable()) return false;
   for (;;) {
-    const ssize_t N = ::recv(Socket_, Buffer_, sizeof Buffer_, 0);
+    const int64_t N = ReceiveFromSocket(Socket_, Buffer_, sizeof Buffer_, false);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) return false;
     Begin_ = 0;
@@ -84,8 +65,8 @@ bool TConnectionStream::Fill() {
 bool TConnectionStream::is_readable() const { return Begin_ < End_ || WaitReadable(); }
 
 bool TConnectionStream::is_writable() const {
-  pollfd P = {Socket_, POLLOUT, 0};
-  return ::poll(&P, 1, Milliseconds(Limits_.Write)) > 0 && !(P.revents & (POLLERR | POLLHUP));
+  bool Broken = false;
+  return WaitForSocket(Socket_, TSocketWait::swWrite, Milliseconds(Limits_.Write), &Broken) > 0 && !Broken;
 }
 
 ssize_t TConnectionStream::read(char* Buffer, size_t Size) {
@@ -104,14 +85,13 @@ ssize_t TConnectionStream::read(char* Buffer, size_t Size) {
 ssize_t TConnectionStream::write(const char* Buffer, size_t Size) {
   size_t Done = 0;
   while (Done < Size) {
-    pollfd P = {Socket_, POLLOUT, 0};
-    const int Ready = ::poll(&P, 1, Milliseconds(Limits_.Write));
+    const int Ready = WaitForSocket(Socket_, TSocketWait::swWrite, Milliseconds(Limits_.Write));
     if (Ready < 0 && errno == EINTR) continue;
     if (Ready <= 0) {
       if (Ready == 0) Dropped_ = "the client took nothing for " + std::to_string(Limits_.Write.count() / 1000) + " s";
       return -1;
     }
-    const ssize_t N = ::send(Socket_, Buffer + Done, Size - Done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const int64_t N = SendToSocket(Socket_, Buffer + Done, Size - Done);
     if (N < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       return -1;
@@ -122,31 +102,22 @@ ssize_t TConnectionStream::write(const char* Buffer, size_t Size) {
   return static_cast<ssize_t>(Done);
 }
 
-void TConnectionStream::get_remote_ip_and_port(std::string& Ip, int& Port) const {
-  sockaddr_storage A = {};
-  socklen_t L = sizeof A;
-  if (::getpeername(Socket_, reinterpret_cast<sockaddr*>(&A), &L) == 0) AddressOf(A, Ip, Port);
-}
+void TConnectionStream::get_remote_ip_and_port(std::string& Ip, int& Port) const { PeerAddressOf(Socket_, Ip, Port); }
 
-void TConnectionStream::get_local_ip_and_port(std::string& Ip, int& Port) const {
-  sockaddr_storage A = {};
-  socklen_t L = sizeof A;
-  if (::getsockname(Socket_, reinterpret_cast<sockaddr*>(&A), &L) == 0) AddressOf(A, Ip, Port);
-}
+void TConnectionStream::get_local_ip_and_port(std::string& Ip, int& Port) const { LocalAddressOf(Socket_, Ip, Port); }
 
 void LingeringClose(int Socket) {
-  ::shutdown(Socket, SHUT_WR);
+  ShutDownSending(Socket);
   const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   char Sink[4096];
   size_t Drained = 0;
   while (Drained < 256 * 1024) {
     const auto Now = std::chrono::steady_clock::now();
     if (Now >= Until) break;
-    pollfd P = {Socket, POLLIN, 0};
-    if (::poll(&P, 1, Milliseconds(Until - Now)) <= 0) break;
-    const ssize_t N = ::recv(Socket, Sink, sizeof Sink, MSG_DONTWAIT);
+    if (WaitForSocket(Socket, TSocketWait::swRead, Milliseconds(Until - Now)) <= 0) break;
+    const int64_t N = ReceiveFromSocket(Socket, Sink, sizeof Sink, true);
     if (N <= 0) break;
     Drained += static_cast<size_t>(N);
   }
-  ::close(Socket);
+  CloseSocket(Socket);
 }

@@ -1,6 +1,6 @@
 #include "app/serve/host_authority.h"
 
-#include "app/serve/net_addresses.h"
+#include "platform/NetAddresses.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/serve/install_notify.h"
 
-#include "app/visible_text.h"
+#include "app/jad/visible_text.h"
 
 namespace {
 

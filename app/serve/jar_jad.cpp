@@ -1,9 +1,9 @@
 #include "app/serve/jar_jad.h"
 
-#include "app/jad_step.h"
-#include "app/manifest_main_section.h"
+#include "app/jad/jad_step.h"
+#include "app/jad/manifest_main_section.h"
+#include "app/jad/zip_cask_settings.h"
 #include "app/serve/served_tree.h"
-#include "app/zip_cask_settings.h"
 #include "archive/ZipCask.h"
 
 namespace {
@@ -48,7 +48,7 @@ TJarJad ComposeJarJad(int JarFd, TScratchFolder& Scratch) {
       Out.Jad = Outcome.Jad;
       ReadJadAttributes(Out.Jad, Out);
       break;
-    case TJadOutcomeKind::jkCopyFailed:
+    case TJadOutcomeKind::jkNotWritten:
       Out.Problem = Encrypted ? "the manifest is password-protected" : Outcome.Reason;
       break;
     case TJadOutcomeKind::jkExists:  // not with Replace

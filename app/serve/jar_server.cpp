@@ -8,11 +8,11 @@
 #include <set>
 #include <thread>
 
-#include "app/scratch_folder.h"
-#include "app/serve/listen_socket.h"
+#include "app/jad/visible_text.h"
+#include "app/scratch/scratch_folder.h"
 #include "app/serve/serve_requests.h"
 #include "app/serve/worker_pool.h"
-#include "app/visible_text.h"
+#include "platform/ListenSocket.h"
 
 namespace {
 

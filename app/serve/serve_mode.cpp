@@ -1,20 +1,19 @@
 #include "app/serve/serve_mode.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/scratch_folder.h"
-#include "app/scratch_sweep.h"
+#include "app/jad/visible_text.h"
+#include "app/scratch/scratch_folder.h"
+#include "app/scratch/scratch_sweep.h"
 #include "app/serve/jar_server.h"
-#include "app/serve/net_addresses.h"
 #include "app/serve/serve_options.h"
-#include "app/serve/stop_signals.h"
-#include "app/visible_text.h"
+#include "platform/FileStatus.h"
+#include "platform/NetAddresses.h"
 #include "platform/Prompts.h"
+#include "platform/TerminatingSignals.h"
 
 namespace {
 
@@ -43,13 +42,16 @@ std::string Url(const std::string& Address, int Port) {
 }
 
 int Serve(const TServeOptions& Options) {
-  struct stat St;
-  if (::stat(Options.Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
+  TFileStatus St;
+  if (!StatusOf(Options.Folder, St) || !St.IsFolder()) {
     Line("quillet: " + VisibleText(Options.Folder) + ": no such folder");
     return kExitUsage;
   }
   RemoveStaleScratchFolders(ScratchRoots());
-  TStopSignals Signals;  // before any thread starts
+  // SIGINT, SIGTERM and SIGHUP held for every thread (blocked before any starts) and taken
+  // here: the server then stops in order instead of dying. One ignored at start (nohup)
+  // stays ignored.
+  TSignalWait Signals({ssInterrupt, ssTerminate, ssHangUp}, true, false);
   TSilentPrompts Silent;
   TInstalledPrompts Installed(Silent);
 

@@ -1,6 +1,6 @@
 #include "app/serve/serve_options.h"
 
-#include "app/serve/net_addresses.h"
+#include "platform/NetAddresses.h"
 
 namespace {
 

@@ -1,20 +1,19 @@
 #include "app/serve/serve_requests.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
-#include "app/jad_compose.h"
-#include "app/jad_step.h"
-#include "app/jar_name.h"
+#include "app/jad/jad_compose.h"
+#include "app/jad/jad_step.h"
+#include "app/jad/jar_name.h"
+#include "app/jad/visible_text.h"
 #include "app/serve/host_authority.h"
 #include "app/serve/index_page.h"
 #include "app/serve/served_jad.h"
 #include "app/serve/url_text.h"
-#include "app/visible_text.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileStatus.h"
 
 namespace {
 
@@ -33,10 +32,10 @@ std::string Origin(const httplib::Request& Request) {
 
 // The identity of an open file's content as far as the index cares.
 std::string Identity(int Fd) {
-  struct stat St;
-  if (::fstat(Fd, &St) != 0) return "";
-  return std::to_string(St.st_dev) + ":" + std::to_string(St.st_ino) + ":" + std::to_string(St.st_size) + ":" +
-         std::to_string(St.st_mtim.tv_sec) + "." + std::to_string(St.st_mtim.tv_nsec);
+  TFileStatus St;
+  if (!StatusOfOpen(Fd, St)) return "";
+  return std::to_string(St.Device) + ":" + std::to_string(St.Inode) + ":" + std::to_string(St.Size) + ":" +
+         std::to_string(St.ModifiedAt) + "." + std::to_string(St.ModifiedNanos);
 }
 
 std::vector<std::string> With(std::vector<std::string> Names, const std::string& Name) {

@@ -1,17 +1,12 @@
 #include "app/serve/served_tree.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "app/jar_name.h"
+#include "app/jad/jar_name.h"
+#include "platform/FileStatus.h"
+#include "platform/FolderWalk.h"
 
 namespace {
 
@@ -26,20 +21,14 @@ std::string Joined(const std::vector<std::string>& Names, const std::string& Las
 // Opens a regular file at Name of Folder, following a link only below Root.
 TFd OpenRegular(int Root, int Folder, const std::vector<std::string>& Names, const std::string& Name) {
   if (Name.empty() || Name.find('/') != std::string::npos) return TFd();
-  struct stat St;
-  if (::fstatat(Folder, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0) return TFd();
+  const TItemKind Kind = KindAt(Folder, Name, false);
   TFd File;
-  if (S_ISLNK(St.st_mode)) {
-    open_how How = {};
-    How.flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    How.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const std::string Relative = Joined(Names, Name);
-    // Without openat2 (before Linux 5.6) no link is followed at all.
-    File = TFd(static_cast<int>(::syscall(SYS_openat2, Root, Relative.c_str(), &How, sizeof How)));
-  } else if (S_ISREG(St.st_mode)) {
-    File = TFd(::openat(Folder, Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  }
-  if (!File.Valid() || ::fstat(File.Get(), &St) != 0 || !S_ISREG(St.st_mode)) return TFd();
+  if (Kind == TItemKind::ikLink)
+    File = OpenFileBeneath(Root, Joined(Names, Name));
+  else if (Kind == TItemKind::ikFile)
+    File = OpenFileIn(Folder, Name);
+  TFileStatus St;
+  if (!File.Valid() || !StatusOfOpen(File.Get(), St) || !St.IsRegular()) return TFd();
   return File;
 }
 
@@ -77,7 +66,7 @@ bool SplitRequestPath(const std::string& Path, std::vector<std::string>& Names, 
 }
 
 bool TServedTree::Open(const std::string& Root, bool Recursive, std::string& Error) {
-  Root_ = TFd(::open(Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Root_ = ::OpenFolder(Root);
   if (!Root_.Valid()) {
     Error = std::strerror(errno);
     return false;
@@ -88,39 +77,31 @@ bool TServedTree::Open(const std::string& Root, bool Recursive, std::string& Err
 
 TFd TServedTree::OpenFolder(const std::vector<std::string>& Names) const {
   if (!Recursive_ && !Names.empty()) return TFd();
-  TFd Folder(::dup(Root_.Get()));
+  TFd Folder = SameFolderAgain(Root_.Get());
   for (const std::string& Name : Names) {
     if (!Folder.Valid() || !IsFolderName(Name) || Name.find('/') != std::string::npos) return TFd();
-    Folder = TFd(::openat(Folder.Get(), Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Folder = OpenFolderBelow(Folder.Get(), Name);
   }
   return Folder;
 }
 
 std::vector<TServedEntry> TServedTree::List(int Folder, const std::vector<std::string>& Names) const {
   std::vector<TServedEntry> Out;
-  const int Own = ::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* D = Own >= 0 ? ::fdopendir(Own) : nullptr;
-  if (!D) {
-    if (Own >= 0) ::close(Own);
-    return Out;
-  }
-  while (const dirent* E = ::readdir(D)) {
-    const std::string Name = E->d_name;
+  std::vector<TFolderItem> Items;
+  std::string Error;  // a listing cut short serves what it read
+  ListOpenFolder(Folder, Items, Error);
+  for (TFolderItem& E : Items) {
+    const std::string& Name = E.Name;
     if (Name == "." || Name == "..") continue;
-    unsigned char Type = E->d_type;
-    if (Type == DT_UNKNOWN) {
-      struct stat St;
-      if (::fstatat(Folder, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      Type = S_ISDIR(St.st_mode) ? DT_DIR : S_ISLNK(St.st_mode) ? DT_LNK : S_ISREG(St.st_mode) ? DT_REG : DT_FIFO;
-    }
-    if (Type == DT_DIR) {
+    if (E.Kind == TItemKind::ikUnknown) E.Kind = KindAt(Folder, Name, false);
+    if (E.Kind == TItemKind::ikFolder) {
       if (Recursive_) Out.push_back({Name, true});
-    } else if ((Type == DT_REG || Type == DT_LNK) && IsJarName(Name)) {
+    } else if ((E.Kind == TItemKind::ikFile || E.Kind == TItemKind::ikLink) && IsJarName(Name)) {
       // A link counts only when it leads to a file below the top.
-      if (Type == DT_REG || OpenRegular(Root_.Get(), Folder, Names, Name).Valid()) Out.push_back({Name, false});
+      if (E.Kind == TItemKind::ikFile || OpenRegular(Root_.Get(), Folder, Names, Name).Valid())
+        Out.push_back({Name, false});
     }
   }
-  ::closedir(D);
   std::sort(Out.begin(), Out.end(), NameBefore);
   return Out;
 }
@@ -135,8 +116,8 @@ TFd TServedTree::OpenFile(int Folder, const std::vector<std::string>& Names, con
 }
 
 int64_t OpenFileSize(int Fd) {
-  struct stat St;
-  return ::fstat(Fd, &St) == 0 ? static_cast<int64_t>(St.st_size) : -1;
+  TFileStatus St;
+  return StatusOfOpen(Fd, St) ? St.Size : -1;
 }
 
 bool ReadOpenFile(int Fd, int64_t Limit, std::string& Bytes) {
@@ -148,4 +129,4 @@ bool ReadOpenFile(int Fd, int64_t Limit, std::string& Bytes) {
   return PReadAll(Fd, &Extra, 1, Size) == 0;
 }
 
-std::string OpenedFilePath(int Fd) { return "/proc/self/fd/" + std::to_string(Fd); }
+std::string OpenedFilePath(int Fd) { return PathOfOpenFile(Fd); }

@@ -29,14 +29,16 @@
 #include <string>
 #include <vector>
 
-#include "app/folder_batch.h"
-#include "app/interface_texts.h"
-#include "app/jad_maker.h"
-#include "app/main_window.h"
-#include "app/scratch_folder.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jad_maker.h"
+#include "app/jad/zip_cask_settings.h"
+#include "app/scratch/scratch_folder.h"
+#include "app/window/folder_batch.h"
+#include "app/window/qt/main_window.h"
+#include "app/window/qt/process_messages.h"
 #include "archive/ZCStrFunc.h"
-#include "bench/batch/batch_steps.h"
 #include "archive/ZipCask.h"
+#include "bench/batch/batch_steps.h"
 #include "platform/FileServices.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
@@ -174,8 +176,10 @@ double RunCore(const std::string& Root, size_t& Made) {
   CollectJars(Root, true, List);
   std::string Status;
   Made = 0;
+  TJadMakeOptions Options;
+  Options.Pump = ProcessMessages;  // as the window's step runs
   for (const std::string& Path : List)
-    if (MakeJad(Cask, Buffer, Path, true, Status) == TJadResult::jrWritten) ++Made;
+    if (MakeJad(Cask, Buffer, Path, true, Status, Options) == TJadResult::jrWritten) ++Made;
   return Seconds(Start);
 }
 

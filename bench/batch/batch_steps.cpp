@@ -8,12 +8,13 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/jad_compose.h"
-#include "app/jad_files.h"
-#include "app/jad_maker.h"
-#include "app/jad_step.h"
-#include "app/process_messages.h"
-#include "app/scratch_folder.h"
+#include "app/jad/jad_compose.h"
+#include "app/jad/jad_files.h"
+#include "app/jad/jad_maker.h"
+#include "app/jad/jad_step.h"
+#include "app/jad/zip_cask_settings.h"
+#include "app/scratch/scratch_folder.h"
+#include "app/window/qt/process_messages.h"
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Holds back every signal of the calling thread for a scope (see platform/SignalsHeld.h).
 // The terminating signals reach the cleaning handler only on the main thread
-// (app/exit_signals.h), so a scope there holds them for the process.
+// (EndOnTerminatingSignals), so a scope there holds them for the process.
 #include <pthread.h>
 #include <signal.h>
 

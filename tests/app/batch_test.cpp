@@ -28,9 +28,10 @@
 #include <set>
 #include <vector>
 
-#include "app/folder_batch.h"
-#include "app/interface_texts.h"
-#include "app/main_window.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jar_name.h"
+#include "app/window/folder_batch.h"
+#include "app/window/qt/main_window.h"
 #include "platform/FileServices.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/FileServices.h"
+#include "support/JadText.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -44,11 +45,6 @@ std::string PythonJar(const TTempDir& Dir, const std::string& Name,
 
 // The JAD expected: Head (the manifest's lines as the JAD holds them, written out by hand)
 // and the two lines, the size as the file system tells it.
-std::string JadOf(const std::string& Head, const std::string& Jar, const std::string& Url) {
-  return Head + "MIDlet-Jar-Size: " + std::to_string(std::filesystem::file_size(Jar)) + "\r\nMIDlet-Jar-URL: " + Url +
-         "\r\n";
-}
-
 const std::string HelloHead =
     "Manifest-Version: 1.0\r\nMIDlet-1: Hello, /icon.png, HelloMidlet\r\nMIDlet-Name: Hello\r\n"
     "MIDlet-Vendor: Quillet\r\nMIDlet-Version: 1.0\r\nMicroEdition-Profile: MIDP-2.0\r\n"

@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/scratch_folder.h"
+#include "app/scratch/scratch_folder.h"
 #include "platform/FileServices.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
-#include "support/ZipBuilder.h"
 #include "support/Xvfb.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 

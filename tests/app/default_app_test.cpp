@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_verb.h"
+#include "app/shell/shell_verb.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/FileServices.h"
+#include "support/JadText.h"
 #include "support/ProgramRun.h"
 #include "support/Tools.h"
 #include "support/TempDir.h"
@@ -272,10 +273,6 @@ TEST_F(FolderCollections, PathAndJadPathInOneFormWhateverTheFolderLooksLike) {
 }
 
 // ---------------------------------------------------------------- check
-
-std::string JadOf(const std::string& Manifest, size_t Size, const std::string& Name) {
-  return Manifest + "MIDlet-Jar-Size: " + std::to_string(Size) + "\r\nMIDlet-Jar-URL: " + Name + "\r\n";
-}
 
 TEST_F(FolderCollections, CheckSaysWhatAPhoneWouldOfEachPairAndWritesNothing) {
   // JADs made by Quillet for JARs of every maker: all ok.

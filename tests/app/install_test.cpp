@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "support/KeyFile.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
 
@@ -34,23 +35,6 @@ TRun RunProgram(const QString& Program, const QStringList& Args, const QProcessE
   R.Status = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
   R.Output = P.readAll().toStdString();
   return R;
-}
-
-// The keys of the [Desktop Entry] group.
-std::map<std::string, std::string> DesktopKeys(const std::string& Text) {
-  std::map<std::string, std::string> Keys;
-  bool InGroup = false;
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    size_t End = Text.find('\n', Start);
-    if (End == std::string::npos) End = Text.size();
-    const std::string Line = Text.substr(Start, End - Start);
-    Start = End + 1;
-    if (!Line.empty() && Line[0] == '[') InGroup = Line == "[Desktop Entry]";
-    const size_t Eq = Line.find('=');
-    if (InGroup && Eq != std::string::npos) Keys[Line.substr(0, Eq)] = Line.substr(Eq + 1);
-  }
-  return Keys;
 }
 
 class Install : public ::testing::Test {
@@ -92,7 +76,7 @@ TEST_F(Install, PutsEachFileInItsStandardPlace) {
 }
 
 TEST_F(Install, DesktopEntryOpensTheWindowWithTheProjectsIcon) {
-  auto Keys = DesktopKeys(ReadWholeFile(Installed("share/applications/quillet.desktop")));
+  auto Keys = ParseKeyFile(ReadWholeFile(Installed("share/applications/quillet.desktop")))["Desktop Entry"];
   EXPECT_EQ(Keys["Type"], "Application");
   EXPECT_EQ(Keys["Exec"], "quillet");  // found on PATH: no argument, so the window opens
   EXPECT_EQ(Keys["Icon"], "quillet");

@@ -27,13 +27,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/interface_texts.h"
-#include "app/jad_maker.h"
-#include "app/jad_step.h"
-#include "app/scratch_folder.h"
+#include "app/jad/interface_texts.h"
+#include "app/jad/jad_maker.h"
+#include "app/jad/jad_step.h"
+#include "app/jad/zip_cask_settings.h"
+#include "app/scratch/scratch_folder.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
 #include "platform/FileServices.h"
+#include "support/JadText.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -52,11 +54,6 @@ std::string MakeJar(const std::string& Path, const std::string& Content = Manife
 }
 
 // The JAD as it must be: the manifest's lines, then the two lines (size from the file system).
-std::string JadOf(const std::string& Head, const std::string& Jar, const std::string& Url) {
-  return Head + "MIDlet-Jar-Size: " + std::to_string(std::filesystem::file_size(Jar)) + "\r\nMIDlet-Jar-URL: " + Url +
-         "\r\n";
-}
-
 std::string LinkTarget(const std::string& Path) {
   std::error_code E;
   return std::filesystem::read_symlink(Path, E).string();
@@ -178,7 +175,7 @@ TEST_F(JadStep, WhatStandsAtTheJadsPath) {
        TJadOutcomeKind::jkError, "is a socket", {"Game.jad", "Game.jar"}, {}},
       {"read-only JAD",
        [](const TTempDir& D) { ::chmod(D.Write("Game.jad", "keep me").c_str(), 0444); }, true,
-       TJadOutcomeKind::jkCopyFailed, "/Game.jad\" is read-only", {"Game.jad", "Game.jar"},
+       TJadOutcomeKind::jkNotWritten, "/Game.jad\" is read-only", {"Game.jad", "Game.jar"},
        Unchanged("Game.jad", "keep me")},
       {"hard link to another file",
        [](const TTempDir& D) { ::link(D.Write("notes.txt", "my notes").c_str(), D.File("Game.jad").c_str()); }, true,
@@ -333,7 +330,7 @@ TEST_F(JadStep, AFolderWithoutWriteAccessKeepsItsJadAndLeavesNothing) {
   ::chmod(Dir.Path().c_str(), 0555);
   const TJadOutcome Out = Step(Jar);
   ::chmod(Dir.Path().c_str(), 0755);
-  EXPECT_EQ(Out.Kind, TJadOutcomeKind::jkCopyFailed) << Out.Message;
+  EXPECT_EQ(Out.Kind, TJadOutcomeKind::jkNotWritten) << Out.Message;
   EXPECT_EQ(Out.Reason, "cannot create a file in \"" + Dir.Path() + "\": Permission denied");
   EXPECT_EQ(Dir.Read("Game.jad"), "old");
   EXPECT_EQ(Names(Dir.Path()), (std::vector<std::string>{"Game.jad", "Game.jar"}));

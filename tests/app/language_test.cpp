@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "app/about_links.h"
-#include "app/interface_texts.h"
-#include "app/language.h"
-#include "app/main_window.h"
+#include "app/jad/about_text.h"
+#include "app/jad/interface_texts.h"
+#include "app/shell/language_store.h"
+#include "app/window/language.h"
+#include "app/window/qt/main_window.h"
 #include "archive/ZCStrFunc.h"
 #include "platform/FileServices.h"
 #include "support/ScriptedPrompts.h"

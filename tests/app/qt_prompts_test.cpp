@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "app/qt_prompts.h"
+#include "app/window/qt/qt_prompts.h"
 
 namespace {
 

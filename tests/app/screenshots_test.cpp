@@ -15,10 +15,11 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/about_links.h"
-#include "app/interface_texts.h"
-#include "app/language.h"
-#include "app/main_window.h"
+#include "app/jad/interface_texts.h"
+#include "app/shell/language_store.h"
+#include "app/window/language.h"
+#include "app/window/qt/about_box.h"
+#include "app/window/qt/main_window.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -25,15 +25,17 @@
 #include <thread>
 #include <vector>
 
-#include "app/file_manager_entries.h"
-#include "app/interface_texts.h"
-#include "app/language.h"
-#include "app/main_window.h"
-#include "app/registry_error.h"
-#include "app/shell_verb.h"
-#include "app/thunar_actions.h"
+#include "app/jad/interface_texts.h"
+#include "app/shell/freedesktop/entry_paths.h"
+#include "app/shell/freedesktop/file_manager_entries.h"
+#include "app/shell/freedesktop/thunar_actions.h"
+#include "app/shell/registry_error.h"
+#include "app/shell/shell_verb.h"
+#include "app/window/language.h"
+#include "app/window/qt/main_window.h"
 #include "archive/ZCStrFunc.h"
 #include "platform/FileServices.h"
+#include "support/KeyFile.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
@@ -45,34 +47,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // --- Reading a Desktop Entry file back, as the freedesktop.org rules say -----------------
-
-using TKeyFile = std::map<std::string, std::map<std::string, std::string>>;  // group -> key -> raw value
-
-TKeyFile ParseKeyFile(const std::string& Text) {
-  TKeyFile File;
-  std::string Group;
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    size_t End = Text.find('\n', Start);
-    if (End == std::string::npos) End = Text.size();
-    const std::string Line = Text.substr(Start, End - Start);
-    Start = End + 1;
-    if (Line.empty() || Line[0] == '#') continue;
-    if (Line.front() == '[' && Line.back() == ']') {
-      Group = Line.substr(1, Line.size() - 2);
-      continue;
-    }
-    const size_t Eq = Line.find('=');
-    EXPECT_NE(Eq, std::string::npos) << "not a key line: " << Line;
-    if (Eq == std::string::npos) continue;
-    std::string Key = Line.substr(0, Eq), Value = Line.substr(Eq + 1);
-    while (!Key.empty() && Key.back() == ' ') Key.pop_back();
-    while (!Value.empty() && Value.front() == ' ') Value.erase(0, 1);
-    EXPECT_EQ(File[Group].count(Key), 0u) << "duplicate key " << Key;
-    File[Group][Key] = Value;
-  }
-  return File;
-}
 
 // The escapes of a string value: \s \n \t \r \\.
 std::string UnescapeString(const std::string& Raw) {

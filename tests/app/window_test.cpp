@@ -24,9 +24,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/interface_texts.h"
-#include "app/language.h"
-#include "app/main_window.h"
+#include "app/jad/interface_texts.h"
+#include "app/window/language.h"
+#include "app/window/qt/main_window.h"
 #include "platform/FileServices.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"

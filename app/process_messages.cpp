@@ -1,7 +1,0 @@
-#include "app/process_messages.h"
-
-#include <QApplication>
-
-void ProcessMessages() {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QCoreApplication::processEvents();
-}
