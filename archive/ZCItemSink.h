@@ -52,9 +52,10 @@ public:
 
 // The outputs as named as the file system would name them: a path ends at its first NUL
 // byte (the name a system call sees), and a name that no file could have (empty, or
-// longer than NAME_MAX) cannot be created. No output takes more than Limit bytes: a write
-// beyond is cut short, so the decoder reports the item as damaged. With a Limit, each
-// output reserves what its item declares, up to the Limit, and so grows in place.
+// longer than FileNameFits allows) cannot be created. No output takes more than Limit
+// bytes: a write beyond is cut short, so the decoder reports the item as damaged. With a
+// Limit, each output reserves what its item declares, up to the Limit, and so grows in
+// place.
 class TZCMemorySink : public TZCItemSink {
 public:
   class TOutput : public TStream {

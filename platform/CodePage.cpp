@@ -1,9 +1,6 @@
 #include "platform/CodePage.h"
 
 #include <cstdint>
-#include <cstdlib>
-
-#include "platform/posix/LocaleEnv.h"
 
 namespace {
 
@@ -71,11 +68,6 @@ std::string Convert(const std::string& S, const uint16_t (&Table)[128]) {
 
 }  // namespace
 
-int OemCodePage() {
-  std::string Lang = quillet_locale::UserLanguage();
-  return (Lang == "ru" || Lang == "uk" || Lang == "be") ? 866 : 437;
-}
-
 bool IsValidUtf8(const std::string& S) {
   const auto* P = reinterpret_cast<const unsigned char*>(S.data());
   size_t N = S.size(), I = 0;
@@ -110,8 +102,3 @@ bool IsValidUtf8(const std::string& S) {
 
 std::string Cp437ToUtf8(const std::string& S) { return Convert(S, kCp437); }
 std::string Cp866ToUtf8(const std::string& S) { return Convert(S, kCp866); }
-
-std::string OemToAnsi(const std::string& S) {
-  if (IsValidUtf8(S)) return S;
-  return OemCodePage() == 866 ? Cp866ToUtf8(S) : Cp437ToUtf8(S);
-}

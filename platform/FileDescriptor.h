@@ -1,5 +1,7 @@
 #pragma once
-// A file descriptor's owner, and the loops that move all of a buffer through one.
+// A file descriptor's owner, and the loops that move all of a buffer through one. On
+// Windows the descriptor is the file's HANDLE, held in an int (Windows keeps the upper
+// bits of a kernel handle empty for 32-bit programs, so HandleToLong loses nothing).
 #include <cstdint>
 #include <string>
 

@@ -1,22 +1,10 @@
 #pragma once
-// Holds back every signal of the calling thread for a scope: for the few steps that must
-// not be cut between them by a handler that cleans up (a folder made and registered, a
-// temporary file named and renamed). The terminating signals reach such a handler only on
-// the main thread (EndOnTerminatingSignals), so a scope there holds them for the process.
-#include <pthread.h>
-#include <signal.h>
-
-class TSignalsHeld {
-public:
-  TSignalsHeld() {
-    sigset_t All;
-    ::sigfillset(&All);
-    ::pthread_sigmask(SIG_BLOCK, &All, &Old_);
-  }
-  ~TSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &Old_, nullptr); }
-  TSignalsHeld(const TSignalsHeld&) = delete;
-  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
-
-private:
-  sigset_t Old_;
-};
+// TSignalsHeld: for its scope, the handler that cleans up when the program is ended
+// (a signal on Linux, a console event on Windows) waits: the few steps that must not be
+// cut between them (a folder made and registered, a temporary file named and renamed)
+// run whole. The class is inline, one twin per system.
+#ifdef _WIN32
+#include "platform/win32/SignalsHeld.h"
+#else
+#include "platform/posix/SignalsHeld.h"
+#endif

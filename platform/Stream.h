@@ -43,6 +43,8 @@ public:
 // A file opened with one of the 16-bit modes. Reads are buffered. A read-only open never
 // blocks and takes a regular file only (a link to one is fine): a folder, FIFO, socket or
 // device is refused. Raises EFOpenError / EFCreateError with the path and the reason.
+// Windows: always binary, through CreateFileW; the sharing bits are Windows' share modes
+// (0x00 and 0x10 none, 0x20 others may read, 0x30 others may write, 0x40 both).
 class TFileStream : public TStream {
 public:
   TFileStream(const std::string& FileName, uint16_t Mode);

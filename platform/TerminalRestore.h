@@ -1,11 +1,7 @@
 #pragma once
-// The terminal settings a prompt changed (echo off for a password), kept where a signal
-// handler can put them back when the program is ended while the prompt waits.
-#include <termios.h>
+// The terminal settings a prompt changed (echo off for a password) are kept where the
+// handler that ends the program can put them back while the prompt waits. The prompt
+// records them through its system's half (posix/ or win32/TerminalRestore.h).
 
-// From now on RestoreTerminal puts Saved back on Fd.
-void RememberTerminal(int Fd, const termios& Saved);
-// The prompt has put the settings back itself: nothing left to restore.
-void ForgetTerminal();
 // Puts back the remembered settings, if any. Async-signal-safe.
 void RestoreTerminal();

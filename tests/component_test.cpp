@@ -1,11 +1,11 @@
 // The archive component: defaults, options, setters, and the open/close lifecycle.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <filesystem>
 #include <functional>
 #include <locale>
 #include <memory>
@@ -17,20 +17,15 @@
 #include "archive/ZipCask.h"
 #include "platform/Exceptions.h"
 #include "platform/FileServices.h"
+#include "support/OpenHandles.h"
+#include "support/SystemText.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 #include "support/ZipBuilder.h"
 
 namespace {
 
-int OpenDescriptors() {
-  int N = 0;
-  if (DIR* D = opendir("/proc/self/fd")) {
-    while (readdir(D)) ++N;
-    closedir(D);
-  }
-  return N;
-}
+int OpenDescriptors() { return OpenHandleCount(); }
 
 std::string TwoItemArchive(const TTempDir& Dir, const std::string& Name) {
   ZipBuilder B;
@@ -234,6 +229,7 @@ TEST(ComponentOpen, ExistingArchiveOpensReadWriteAndStaysUnchanged) {
   std::string Before = ReadWholeFile(Path);
   struct stat St0;
   ASSERT_EQ(stat(Path.c_str(), &St0), 0);
+  const auto Written = std::filesystem::last_write_time(Path);
 
   TZipCask C(nullptr);
   C.FileName = Path;
@@ -250,8 +246,7 @@ TEST(ComponentOpen, ExistingArchiveOpensReadWriteAndStaysUnchanged) {
   ASSERT_EQ(stat(Path.c_str(), &St1), 0);
   EXPECT_EQ(ReadWholeFile(Path), Before);
   EXPECT_EQ(St1.st_size, St0.st_size);
-  EXPECT_EQ(St1.st_mtim.tv_sec, St0.st_mtim.tv_sec);
-  EXPECT_EQ(St1.st_mtim.tv_nsec, St0.st_mtim.tv_nsec);
+  EXPECT_EQ(std::filesystem::last_write_time(Path), Written);
 }
 
 // Opens the archive as a user without write access to it; the answer is 0 when it came
@@ -410,7 +405,7 @@ TEST(ComponentOpen, PlatformErrorsPassThrough) {
     C.OpenArchiveFile();
     FAIL();
   } catch (const EFCreateError& E) {
-    EXPECT_EQ(E.Message, "Cannot create file \"" + C.FileName + "\". No such file or directory");
+    EXPECT_EQ(E.Message, "Cannot create file \"" + C.FileName + "\". " + NoSuchFolderText());
   }
   ExpectClosed(C);
 

@@ -2,7 +2,9 @@
 // directory, the size bound, and the traditional decryption with its password request.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <unistd.h>
 #include <zlib.h>
 
@@ -14,6 +16,7 @@
 #include "platform/Exceptions.h"
 #include "support/CaskProbe.h"
 #include "support/ScriptedPrompts.h"
+#include "support/LinuxOnly.h"
 #include "support/Tools.h"
 
 namespace {
@@ -345,7 +348,9 @@ TEST_F(DecodeTest, DeflatedBombSpreadOverChunksStopsInTheChunkThatPassesTheSize)
 }
 
 TEST_F(DecodeTest, BombNeverHoldsMoreThanAboutOneChunkOfOutput) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32)
+  GTEST_SKIP() << "Linux only: the address-space limit (setrlimit)";
+#elif defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
 #else
   // 512 MiB of zeros in one packed chunk, declared as 1 byte. The decoder runs in a child
@@ -553,6 +558,7 @@ sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
 )";
 
 TEST_F(DecodeTest, InfoZipEncryptedItemsDecodeWithAndWithoutDescriptor) {
+  LINUX_ONLY("runs zip, zipcloak, python3");
   ASSERT_TRUE(ToolsPresent({"zip", "zipcloak", "python3"}));
   const std::string Small = "Manifest-Version: 1.0\r\nCreated-By: zip\r\n";
   const std::string Big = NoiseBytes(1200000, 77);  // stored (-n .bin): more than a chunk

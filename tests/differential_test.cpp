@@ -3,7 +3,6 @@
 // and deflated, comments, data descriptors, Zip64 fields and end records) must extract
 // with "*" and CreateDirs on to exactly the files and bytes that zipfile reads back.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <map>
 #include <set>
@@ -39,12 +38,12 @@ void Walk(const std::string& Dir, const std::string& Prefix, std::map<std::strin
   for (const TFolderEntry& E : Entries) {
     if (E.Name == "." || E.Name == "..") continue;
     const std::string Path = Dir + "/" + E.Name, Rel = Prefix + E.Name;
-    struct stat St;
-    ASSERT_EQ(::lstat(Path.c_str(), &St), 0) << Path;
-    if (S_ISDIR(St.st_mode)) {
+    const TEntryKind Kind = EntryKindOf(Path);
+    ASSERT_NE(Kind, TEntryKind::None) << Path;
+    if (Kind == TEntryKind::Folder) {
       Folders.insert(Rel);
       Walk(Path, Rel + "/", Files, Folders, Strange);
-    } else if (S_ISREG(St.st_mode)) {
+    } else if (Kind == TEntryKind::Other && FileExists(Path)) {
       Files[Rel] = ReadWholeFile(Path);
     } else {
       Strange.push_back(Rel);
@@ -52,11 +51,38 @@ void Walk(const std::string& Dir, const std::string& Prefix, std::map<std::strin
   }
 }
 
+// Windows keeps one name per letter case and drops a trailing dot of a name: an archive
+// whose names tell entries apart only so cannot come out as zipfile's there. (The set's
+// other letters have no capitals in it, so ASCII folding finds every clash.)
+bool FileSystemHoldsItsNames(const TJson& A) {
+#ifdef _WIN32
+  std::set<std::string> Names, Folded;
+  for (const TJson& E : A["entries"].Items) {
+    std::string Name = FromHex(E["name"].StringValue);
+    if (!Name.empty() && Name.back() == '/') Name.pop_back();
+    for (size_t Slash = 0; Slash != std::string::npos; Slash = Name.find('/', Slash + 1)) {
+      const std::string Part = Name.substr(0, Name.find('/', Slash + 1));
+      if (Part.back() == '.') return false;
+      std::string Lower = Part;
+      for (char& C : Lower) C = (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+      Names.insert(Part);
+      Folded.insert(Lower);
+    }
+  }
+  return Names.size() == Folded.size();
+#else
+  (void)A;
+  return true;
+#endif
+}
+
 class DifferentialTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     InitCaseTables();
-    ASSERT_TRUE(ToolsPresent({"python3"}));
+#ifndef _WIN32
+    ASSERT_TRUE(ToolsPresent({"python3"}));  // the build made the set with it; under Wine it is only read
+#endif
     const std::string Manifest = Archive("manifest.json");
     ASSERT_TRUE(FileExists(Manifest)) << Manifest << " is missing: the differential_archives target makes it";
     Manifest_ = new TJson(ParseJson(ReadWholeFile(Manifest)));
@@ -112,9 +138,12 @@ TEST_F(DifferentialTest, DirectoryReadsAsZipfileReadsIt) {
 // Every file, and nothing else, with zipfile's bytes; every folder entry as a folder.
 TEST_F(DifferentialTest, ExtractionGivesZipfilesBytes) {
   TScriptedPromptsScope Prompts;  // nothing may ask: no archive here is encrypted
+  size_t Compared = 0;
   for (const TJson& A : Manifest_->Items) {
     const std::string File = A["file"].StringValue;
     SCOPED_TRACE(File + " (zip64: " + A["zip64"].StringValue + ")");
+    if (!FileSystemHoldsItsNames(A)) continue;
+    ++Compared;
     TTempDir Out;
     TZipCask Cask(nullptr);
     Cask.FileName = Archive(File);
@@ -146,6 +175,7 @@ TEST_F(DifferentialTest, ExtractionGivesZipfilesBytes) {
     for (const auto& [Name, Bytes] : Files) Got[Name] = Sha256Hex(Bytes);
     EXPECT_EQ(Got, Expected);
   }
+  EXPECT_GT(Compared, Manifest_->Items.size() * 3 / 4);
   EXPECT_EQ(Prompts.Calls().size(), 0u);
 }
 

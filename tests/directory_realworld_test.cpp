@@ -17,6 +17,7 @@
 #include "support/Corpus.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/LinuxOnly.h"
 #include "support/Tools.h"
 
 namespace {
@@ -140,6 +141,7 @@ void MakeTree(const TTempDir& Dir) {
 }
 
 TEST(RealArchives, JdkJar) {
+  LINUX_ONLY("runs jar, python3");
   ASSERT_TRUE(ToolsPresent({"jar", "python3"}));
   TTempDir Dir;
   MakeTree(Dir);
@@ -156,6 +158,7 @@ TEST(RealArchives, JdkJar) {
 }
 
 TEST(RealArchives, PythonZipfileMixed) {
+  LINUX_ONLY("runs python3");
   ASSERT_TRUE(ToolsPresent({"python3"}));
   TTempDir Dir;
   std::string Zip = Dir.File("mixed.zip");
@@ -181,6 +184,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 
 // Python corrects the offsets of a prefixed archive as the directory loader does.
 TEST(RealArchives, PythonZipfileBehindAStub) {
+  LINUX_ONLY("runs python3");
   ASSERT_TRUE(ToolsPresent({"python3"}));
   TTempDir Dir;
   std::string Zip = Dir.File("plain.zip");
@@ -202,6 +206,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 }
 
 TEST(RealArchives, PythonZipfileWithMoreThan65535Entries) {
+  LINUX_ONLY("runs python3");
   ASSERT_TRUE(ToolsPresent({"python3"}));
   TTempDir Dir;
   std::string Zip = Dir.File("many.zip");
@@ -222,6 +227,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 }
 
 TEST(RealArchives, InfoZipForcedZip64) {
+  LINUX_ONLY("runs zip, python3");
   ASSERT_TRUE(ToolsPresent({"zip", "python3"}));
   TTempDir Dir;
   MakeTree(Dir);

@@ -16,6 +16,7 @@
 #include "platform/FileServices.h"
 #include "support/CaskProbe.h"
 #include "support/ScriptedPrompts.h"
+#include "support/LinuxOnly.h"
 #include "support/Tools.h"
 
 namespace {
@@ -28,7 +29,7 @@ const char* const MANIFEST = "Manifest-Version: 1.0\r\nMIDlet-Name: Test\r\n";
 std::vector<std::string> Tree(const std::string& Root) {
   std::vector<std::string> Out;
   for (auto It = fs::recursive_directory_iterator(Root); It != fs::recursive_directory_iterator(); ++It) {
-    std::string Rel = fs::relative(It->path(), Root).string();
+    std::string Rel = fs::relative(It->path(), Root).generic_string();
     if (It->is_symlink())
       Rel += "@";
     else if (It->is_directory())
@@ -93,7 +94,9 @@ TEST_F(ExtractTest, OutputNamesWithAndWithoutFolders) {
       {"..\\..\\w.txt", true, {"w.txt"}},  // stored backslashes are folder delimiters
       {"../x.txt", false, {"x.txt"}},
       {"dir\\file.txt", false, {"file.txt"}},
+#ifndef _WIN32  // Windows: a stream of the file "a", refused (win32/platform_win32_test.cpp)
       {"a:b.txt", false, {"a:b.txt"}},  // ":" is an ordinary character here
+#endif
   };
   for (const PathCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Name) + (C.CreateDirs ? " (folders)" : " (bare)"));
@@ -212,6 +215,8 @@ TEST_F(ExtractTest, MissingDestinationWithoutFoldersRaises19) {
 
 // ---------------------------------------------------------------- planted links
 
+#ifndef _WIN32  // symbolic links: Wine has none to plant
+
 TEST_F(ExtractTest, LinkedFolderUnderTheDestinationIsRefused) {
   std::string Outside = Dir.MakeDir("outside");
   ASSERT_EQ(::symlink(Outside.c_str(), (Out + "/META-INF").c_str()), 0);
@@ -265,6 +270,7 @@ TEST_F(ExtractTest, FolderSwappedForALinkAfterItWasMadeIsRefused) {
   EXPECT_EQ(ExtractError(B), 19);
   EXPECT_EQ(Dir.Read("outside/x.txt"), "keep");
 }
+#endif
 
 // ---------------------------------------------------------------- existing files
 
@@ -566,6 +572,7 @@ TEST_F(ExtractTest, DateAndAttributesOfTheWrittenFile) {
 // ---------------------------------------------------------------- real JARs
 
 TEST_F(ExtractTest, ManifestOfRealJarsTheWayTheProgramAsks) {
+  LINUX_ONLY("runs jar, zip, unzip");
   ASSERT_TRUE(ToolsPresent({"jar", "zip", "unzip"}));
   Dir.Write("src/m.txt", "MIDlet-Name: Demo\nMIDlet-Version: 1.0\n");
   Dir.Write("src/classes/demo/Main.class", NoiseBytes(5000));

@@ -15,6 +15,7 @@
 #include "archive/ZCDirectory.h"
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
+#include "support/LinuxOnly.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
@@ -199,6 +200,7 @@ std::string PythonManifest(const std::string& Jar) {
 }
 
 TEST(FirstItemJarTool, JarWithAndWithoutAStubExtractsItsManifest) {
+  LINUX_ONLY("runs jar and python3");
   InitCaseTables();
   TTempDir Dir;
   Dir.Write("src/keeper/Main.class", std::string(5000, '\xCA'));

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "archive/ZCStrFunc.h"
+#include "support/LinuxOnly.h"
+#include "support/LocaleRun.h"
 #include "support/ReferenceMatch.h"
 #include "support/ScopedEnv.h"
 
@@ -186,6 +188,7 @@ TEST_F(MatcherTest, LongNamesSameAsTheRecursion) {
 }
 
 TEST_F(MatcherTest, ByteOrderTables) {
+  LINUX_ONLY("the stand-ins' tables; Windows builds them from its collation");
   EXPECT_TRUE(TableMode);
   for (int V = 0; V < 256; ++V) EXPECT_EQ(RankTable[V], V);
   for (int V = 0; V < 256; ++V) {
@@ -203,7 +206,9 @@ TEST_F(MatcherTest, SameCharNoCase) {
   EXPECT_FALSE(SameCharNoCase('a', 'b'));
   EXPECT_FALSE(SameCharNoCase('@', '`'));  // 0x40 and 0x60 are not a letter pair
   EXPECT_FALSE(SameCharNoCase('[', '{'));
+#ifndef _WIN32  // in Windows' ANSI code page (1252 here) these are é and É
   EXPECT_FALSE(SameCharNoCase(0xE9, 0xC9));
+#endif
   EXPECT_FALSE(SameCharNoCase(0, 'a'));
   EXPECT_FALSE(SameCharNoCase(' ', 0));
 }
@@ -233,11 +238,14 @@ TEST_F(MatcherTest, LocaleModeStillFoldsCase) {
   EXPECT_FALSE(SameTextNoCase("META", "META-INF"));
   EXPECT_TRUE(MatchesMask("meta-inf/manifest.mf", "*.MF"));
   InitCaseTables();
+#ifndef _WIN32  // Windows' collation ties some bytes (Wine's does): it stays in locale mode
   EXPECT_TRUE(TableMode);
+#endif
 }
 
 class TurkishTest : public ::testing::Test {
 protected:
+  void SetUp() override { NEEDS_USER_LOCALE(LCID_TURKISH); }
   ScopedLocale Locale_{"tr_TR.UTF-8"};
 };
 
@@ -302,6 +310,7 @@ TEST_F(TurkishTest, SpaceAgainstTheEnd) {
   EXPECT_FALSE(MatchesMask("A B", "A?"));
 }
 
+#ifndef _WIN32  // Windows' user locale is the system's, not the environment's
 TEST(CaseTablesTest, RebuiltTablesFollowTheLocale) {
   {
     ScopedLocale Turkish("tr_TR.UTF-8");
@@ -320,5 +329,6 @@ TEST(CaseTablesTest, RebuiltTablesFollowTheLocale) {
     EXPECT_FALSE(SameCharNoCase('i', 'I'));
   }
 }
+#endif
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
+#include "support/LinuxOnly.h"
+#include "support/LocaleRun.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -23,6 +25,7 @@ const std::string kPrivetUtf8 = "Привет";
 }  // namespace
 
 TEST(CodePage, OemCodePageFollowsLocale) {
+  LINUX_ONLY("the stand-in's code page follows the environment; Windows has its own");
   {
     LocaleScope L(nullptr, nullptr, "ru_RU.UTF-8");
     EXPECT_EQ(OemCodePage(), 866);
@@ -67,6 +70,7 @@ TEST(CodePage, OemCodePageFollowsLocale) {
 }
 
 TEST(CodePage, Cp866CyrillicNameReadsAsSameLettersUnderRussianLocale) {
+  NEEDS_USER_LOCALE(kLcidRussian);
   LocaleScope L(nullptr, nullptr, "ru_RU.UTF-8");
   EXPECT_EQ(OemToAnsi(kPrivetCp866 + ".jar"), kPrivetUtf8 + ".jar");
   EXPECT_EQ(OemToAnsi("\x80\x81\x82\x9F\xA0\xAF\xE0\xEF\xF0\xF1"), "АБВЯапряЁё");
@@ -75,6 +79,7 @@ TEST(CodePage, Cp866CyrillicNameReadsAsSameLettersUnderRussianLocale) {
 }
 
 TEST(CodePage, Cp866NameReadsAsCp437UnderC) {
+  NEEDS_USER_LOCALE(kLcidEnglishUs);
   LocaleScope L("C", nullptr, nullptr);
   EXPECT_EQ(OemToAnsi(kPrivetCp866), "Åα¿óÑΓ");
   // The box-drawing range is the same in both pages.
@@ -93,6 +98,7 @@ TEST(CodePage, Utf8NameStays) {
 }
 
 TEST(CodePage, LongNameConvertsWhole) {
+  NEEDS_USER_LOCALE(kLcidRussian);
   LocaleScope L(nullptr, nullptr, "ru_RU.UTF-8");
   std::string Oem, Want;
   for (int I = 0; I < 300; ++I) {
@@ -162,11 +168,13 @@ TEST(CodePage, StrictUtf8) {
 
 TEST(CodePage, MixedNameIsConvertedByteByByte) {
   // One invalid byte makes the whole name OEM text, even its UTF-8-looking parts.
+  NEEDS_USER_LOCALE(kLcidRussian);
   LocaleScope L(nullptr, nullptr, "ru_RU.UTF-8");
   EXPECT_EQ(OemToAnsi("\xD0\x9F\x8F"), "╨Я" "П");
 }
 
 TEST(Locale, UserDefaultLcid) {
+  LINUX_ONLY("the stand-in reads the environment; Windows answers for itself");
   struct Case {
     const char* Lang;
     uint32_t Want;
@@ -187,6 +195,7 @@ TEST(Locale, UserDefaultLcid) {
 }
 
 TEST(Locale, ByteCollationAndCase) {
+  LINUX_ONLY("the stand-ins' byte order and ASCII letters; Windows has its code page's");
   EXPECT_EQ(CompareByte('a', 'b'), -1);
   EXPECT_EQ(CompareByte('b', 'a'), 1);
   EXPECT_EQ(CompareByte(0x41, 0x41), 0);
@@ -204,6 +213,9 @@ TEST(Locale, ByteCollationAndCase) {
   EXPECT_TRUE(SameBytesIgnoreCase("x", "y", 0));
   EXPECT_FALSE(SameBytesIgnoreCase("\xC3\xA9", "\xC3\x89", 2));  // é and É: no letters above 0x7F
   EXPECT_FALSE(SameBytesIgnoreCase("[", "{", 1));
+}
+
+TEST(Locale, AsciiCaseOnlyOnEverySystem) {
   EXPECT_TRUE(SameAsciiIgnoreCase("MIDlet-Jar-URL", "midLET-jar-url"));
   EXPECT_TRUE(SameAsciiIgnoreCase("", ""));
   EXPECT_FALSE(SameAsciiIgnoreCase("abc", "ABCD"));  // a prefix is not the same text

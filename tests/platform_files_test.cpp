@@ -20,21 +20,32 @@
 
 namespace {
 
+int32_t Dos(int Y, int Mo, int D, int H, int Mi, int S) {
+  return static_cast<int32_t>(((uint32_t(Y - 1980) << 9 | uint32_t(Mo) << 5 | uint32_t(D)) << 16) |
+                              (uint32_t(H) << 11 | uint32_t(Mi) << 5 | uint32_t(S / 2)));
+}
+
+#ifndef _WIN32  // permissions and nanosecond times: Linux's
 mode_t ModeOf(const std::string& P) {
   struct stat St;
   EXPECT_EQ(::lstat(P.c_str(), &St), 0) << P;
   return St.st_mode & 07777;
 }
 
-int32_t Dos(int Y, int Mo, int D, int H, int Mi, int S) {
-  return static_cast<int32_t>(((uint32_t(Y - 1980) << 9 | uint32_t(Mo) << 5 | uint32_t(D)) << 16) |
-                              (uint32_t(H) << 11 | uint32_t(Mi) << 5 | uint32_t(S / 2)));
-}
-
 int64_t MTime(const std::string& P) {
   struct stat St;
   EXPECT_EQ(::stat(P.c_str(), &St), 0);
   return St.st_mtim.tv_sec;
+}
+#endif
+
+// timegm's twin: Windows calls it _mkgmtime.
+time_t UtcSeconds(struct tm& Tm) {
+#ifdef _WIN32
+  return ::_mkgmtime(&Tm);
+#else
+  return ::timegm(&Tm);
+#endif
 }
 
 // Runs the body under a fixed TZ, restoring the previous one.
@@ -44,6 +55,7 @@ struct TZScope : TScopedEnv {
 
 }  // namespace
 
+#ifndef _WIN32  // links and permissions: Windows has its own cases in win32/platform_win32_test.cpp
 TEST(Files, ExistsAndKinds) {
   TTempDir T;
   std::string F = T.Write("a.jar", "x");
@@ -119,13 +131,14 @@ TEST(Files, SetAttrRefusesSymlink) {
   // The link's target is examined when reading attributes.
   EXPECT_EQ(FileGetAttr(L), 0);
 }
+#endif
 
 TEST(Files, DosDateTimeRoundTrips) {
   TZScope Tz("UTC");
   int32_t D = Dos(2024, 2, 29, 13, 45, 58);
   struct tm Tm {};
   Tm.tm_year = 124; Tm.tm_mon = 1; Tm.tm_mday = 29; Tm.tm_hour = 13; Tm.tm_min = 45; Tm.tm_sec = 58;
-  time_t U = ::timegm(&Tm);
+  time_t U = UtcSeconds(Tm);
   EXPECT_EQ(DosDateTimeToUnix(D), static_cast<int64_t>(U));
   EXPECT_EQ(UnixToDosDateTime(U), D);
   EXPECT_EQ(UnixToDosDateTime(U + 1), D);  // odd seconds fall to the even one below
@@ -146,10 +159,11 @@ TEST(Files, DosDateTimeIsLocalTime) {
   int32_t D = Dos(2010, 6, 15, 12, 0, 0);
   struct tm Tm {};
   Tm.tm_year = 110; Tm.tm_mon = 5; Tm.tm_mday = 15; Tm.tm_hour = 9;
-  EXPECT_EQ(DosDateTimeToUnix(D), static_cast<int64_t>(::timegm(&Tm)));
-  EXPECT_EQ(UnixToDosDateTime(::timegm(&Tm)), D);
+  EXPECT_EQ(DosDateTimeToUnix(D), static_cast<int64_t>(UtcSeconds(Tm)));
+  EXPECT_EQ(UnixToDosDateTime(UtcSeconds(Tm)), D);
 }
 
+#ifndef _WIN32  // utimensat and links: Windows has its own cases in win32/platform_win32_test.cpp
 TEST(Files, FileTimesRoundTripAndKeepAccessTime) {
   TTempDir T;
   std::string F = T.Write("dated.txt", "x");
@@ -184,6 +198,7 @@ TEST(Files, FileTimesRoundTripAndKeepAccessTime) {
   EXPECT_FALSE(FileSetDate(T.File("l"), D));
   EXPECT_EQ(FileAge(F), D2);
 }
+#endif
 
 TEST(Files, DeleteAndRemoveDir) {
   TTempDir T;
@@ -193,11 +208,13 @@ TEST(Files, DeleteAndRemoveDir) {
   EXPECT_TRUE(DeleteFile(F));
   EXPECT_FALSE(FileExists(F));
   EXPECT_FALSE(DeleteFile(F));
+#ifndef _WIN32  // Wine has no symbolic links to make
   // A link goes, its target stays.
   std::string G = T.Write("g", "x");
   ASSERT_EQ(::symlink(G.c_str(), T.File("lg").c_str()), 0);
   EXPECT_TRUE(DeleteFile(T.File("lg")));
   EXPECT_TRUE(FileExists(G));
+#endif
   T.Write("d/inner", "x");
   EXPECT_FALSE(RemoveDir(D));
   EXPECT_TRUE(DeleteFile(D + "/inner"));
@@ -218,6 +235,7 @@ TEST(Files, ForceDirectories) {
   EXPECT_FALSE(ForceDirectories(""));
 }
 
+#ifndef _WIN32  // Linux paths; Windows has its own case in win32/platform_win32_test.cpp
 TEST(Files, ProgramPathAndCurrentDir) {
   std::string P = ProgramPath();
   ASSERT_FALSE(P.empty());
@@ -232,6 +250,7 @@ TEST(Files, ProgramPathAndCurrentDir) {
   }
   EXPECT_TRUE(DirectoryExists(C));
 }
+#endif
 
 TEST(Files, InOutErrorTexts) {
   EXPECT_EQ(InOutErrorText(ENOENT), "File not found");
@@ -245,6 +264,7 @@ TEST(Files, InOutErrorTexts) {
   EXPECT_EQ(InOutErrorText(ENOSPC), "I/O error 28");
 }
 
+#ifndef _WIN32  // links; Windows has its own case in win32/platform_win32_test.cpp
 TEST(Files, ListFolder) {
   TTempDir T;
   T.Write("a.jar", "x");
@@ -273,6 +293,7 @@ TEST(Files, ListFolder) {
   EXPECT_TRUE(E.empty());
   EXPECT_FALSE(ListFolder(T.File("a.jar"), E));
 }
+#endif
 
 TEST(Files, TempDirRemovesReadOnlyTrees) {
   std::string Kept;

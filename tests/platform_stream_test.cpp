@@ -12,6 +12,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Stream.h"
+#include "support/SystemText.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -69,7 +70,7 @@ TEST(Stream, OpeningMissingFileRaisesOpenText) {
     TFileStream F(P, fmOpenRead | fmShareDenyNone);
     FAIL() << "no exception";
   } catch (const EFOpenError& E) {
-    EXPECT_EQ(E.Message, "Cannot open file \"" + P + "\". No such file or directory");
+    EXPECT_EQ(E.Message, "Cannot open file \"" + P + "\". " + NoSuchFileText());
   }
   EXPECT_THROW(TFileStream(P, 0x22), EFOpenError);
   EXPECT_THROW(TFileStream(P, fmOpenWrite), EFOpenError);
@@ -82,7 +83,7 @@ TEST(Stream, CreatingInMissingFolderRaisesCreateText) {
     TFileStream F(P, fmCreate);
     FAIL() << "no exception";
   } catch (const EFCreateError& E) {
-    EXPECT_EQ(E.Message, "Cannot create file \"" + P + "\". No such file or directory");
+    EXPECT_EQ(E.Message, "Cannot create file \"" + P + "\". " + NoSuchFolderText());
   }
 }
 
@@ -95,7 +96,7 @@ TEST(Stream, FolderIsNoFile) {
       TFileStream F(T.Path(), Mode);
       ADD_FAILURE() << "mode " << Mode << " opened a folder";
     } catch (const EFOpenError& E) {
-      EXPECT_EQ(E.Message, "Cannot open file \"" + T.Path() + "\". Is a directory") << Mode;
+      EXPECT_EQ(E.Message, "Cannot open file \"" + T.Path() + "\". " + IsAFolderText()) << Mode;
     }
   }
 }
@@ -105,10 +106,10 @@ TEST(Stream, FolderIsNoFile) {
 TEST(Stream, ReadsPastTheKnownEndSeeAFileThatGrew) {
   TTempDir T;
   std::string P = T.Write("grows.bin", "first");
-  TFileStream F(P, fmOpenRead);
+  TFileStream F(P, fmOpenRead | fmShareDenyNone);  // Windows' share modes let the writer in
   EXPECT_EQ(F.Size(), 5);
   {
-    TFileStream Appender(P, fmOpenWrite);
+    TFileStream Appender(P, fmOpenWrite | fmShareDenyNone);
     Appender.Seek(0, TSeekOrigin::soEnd);
     Appender.WriteBuffer(" second", 7);
   }
@@ -170,6 +171,7 @@ TEST(Stream, CreateTruncatesAndReads) {
   EXPECT_EQ(T.Read("old.jar"), "new");
 }
 
+#ifndef _WIN32  // Windows has no permission bits to give
 TEST(Stream, CreateUsesUmask) {
   TTempDir T;
   mode_t Old = ::umask(022);
@@ -181,7 +183,9 @@ TEST(Stream, CreateUsesUmask) {
   ASSERT_EQ(::stat(T.File("made.jar").c_str(), &St), 0);
   EXPECT_EQ(St.st_mode & 0777, 0644u);
 }
+#endif
 
+#ifndef _WIN32  // Windows: see win32/platform_win32_test.cpp (handles are not inherited)
 TEST(Stream, OpenedFileDoesNotLeakIntoChildren) {
   TTempDir T;
   std::string P = T.Write("x", "x");
@@ -189,6 +193,7 @@ TEST(Stream, OpenedFileDoesNotLeakIntoChildren) {
   EXPECT_NE(::fcntl(F.Handle(), F_GETFD) & FD_CLOEXEC, 0);
   EXPECT_EQ(F.FileName(), P);
 }
+#endif
 
 TEST(Stream, SeekRules) {
   TTempDir T;
@@ -219,7 +224,7 @@ TEST(Stream, BufferedReadsSeeksAndWritesAgreeWithModel) {
   const size_t N = 300 * 1024;
   std::string Model = Pattern(N, 7);
   std::string P = T.Write("model.bin", Model);
-  TFileStream F(P, fmOpenReadWrite);
+  TFileStream F(P, fmOpenReadWrite | fmShareDenyNone);  // the model's checks read the file meanwhile
   int64_t Pos = 0;
 
   enum Op { Read, Write, SeekBeg, SeekCur, SeekEnd, Truncate };

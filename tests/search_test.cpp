@@ -9,6 +9,7 @@
 
 #include "archive/ZCStrFunc.h"
 #include "archive/ZipCask.h"
+#include "support/LocaleRun.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
@@ -328,6 +329,7 @@ TEST_F(SearchTest, ClosedComponentFindsNothing) {
 }
 
 TEST_F(SearchTest, TurkishLocale) {
+  NEEDS_USER_LOCALE(LCID_TURKISH);
   ZipBuilder B;
   B.Add("META-INF/MANIFEST.MF", "m");
   B.Add("meta-inf/manifest.mf", "m");

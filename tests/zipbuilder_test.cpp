@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/TempDir.h"
+#include "support/LinuxOnly.h"
 #include "support/Tools.h"
 #include "support/ZipBuilder.h"
 #include "support/ZipCrypto.h"
@@ -70,7 +71,10 @@ std::string Line(const ZipBytes& Bytes, const ZipBuilder& B, size_t I, std::stri
 
 class ZipBuilderTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(ToolsPresent({"python3", "unzip"})); }
+  void SetUp() override {
+    LINUX_ONLY("runs python3, unzip");
+    ASSERT_TRUE(ToolsPresent({"python3", "unzip"}));
+  }
   // What python3's zipfile makes of the archive.
   RunResult PythonList(const ZipBytes& Bytes, const std::string& Password = "") {
     std::string Script = Dir.Write("list.py", LIST_SCRIPT);

@@ -49,7 +49,3 @@ bool SameBytesIgnoreCase(const char* A, const char* B, int N) {
   }
   return true;
 }
-
-bool SameAsciiIgnoreCase(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && SameBytesIgnoreCase(A.data(), B.data(), static_cast<int>(A.size()));
-}

@@ -1,5 +1,5 @@
 #pragma once
-// The user's locale as the environment names it (shared by CodePage.cpp and Locale.cpp).
+// The user's locale as the environment names it (shared by OemCodePage.cpp and Locale.cpp).
 #include <string>
 
 namespace quillet_locale {

@@ -1,4 +1,4 @@
-#include "platform/TerminalRestore.h"
+#include "platform/posix/TerminalRestore.h"
 
 #include <atomic>
 #include <csignal>

@@ -33,10 +33,14 @@ public:
 
 private:
   static void Put(const char* Name, const char* Value) {
+#ifdef _WIN32
+    ::_putenv_s(Name, Value ? Value : "");  // the C runtime's copy and the process's both; "" unsets
+#else
     if (Value)
       ::setenv(Name, Value, 1);
     else
       ::unsetenv(Name);
+#endif
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> Saved_;
   void (*After_)();
