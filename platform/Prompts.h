@@ -26,6 +26,16 @@ public:
   bool AskPassword(const std::string& Caption, const std::string& Prompt, std::string& Value) override;
 };
 
+// The face where no one answers (folder and serve modes): reports go nowhere, the
+// overwrite question answers No and the password one Cancel.
+class TSilentPrompts : public IPromptProvider {
+public:
+  void ShowMessage(const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  TOverwriteAnswer ConfirmOverwrite(const std::string&) override { return TOverwriteAnswer::No; }
+  bool AskPassword(const std::string&, const std::string&, std::string&) override { return false; }
+};
+
 // The installed provider (the console face until one is installed). Not owned.
 IPromptProvider& Prompts();
 void SetPrompts(IPromptProvider* Provider);

@@ -38,16 +38,6 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point Start) { return std::chrono::duration<double>(Clock::now() - Start).count(); }
 
-// No one to answer in this mode; the workers never reach it (their components have their
-// own password handler), but nothing may ever wait on a terminal or write past the line.
-class TSilentPrompts : public IPromptProvider {
-public:
-  void ShowMessage(const std::string&) override {}
-  void ShowError(const std::string&) override {}
-  TOverwriteAnswer ConfirmOverwrite(const std::string&) override { return TOverwriteAnswer::No; }
-  bool AskPassword(const std::string&, const std::string&, std::string&) override { return false; }
-};
-
 // The terminating signals (SIGINT, SIGTERM, SIGHUP for a closed terminal, SIGQUIT) are
 // held for every thread (blocked before any starts) and taken here, between the JARs: the
 // JADs under way are finished, the scratch folders and the report go. The workers' word
@@ -144,6 +134,8 @@ int RunFolder(const TFolderOptions& Options) {
 
   RemoveStaleScratchFolders(ScratchRoots());  // what runs killed before their end left
   RaiseOpenFileLimit();  // the walk holds a descriptor per folder level of a deep tree
+  // The workers never reach it (their components have their own password handler), but
+  // nothing may ever wait on a terminal or write past the progress line.
   TSilentPrompts Silent;
   TInstalledPrompts Installed(Silent);
 

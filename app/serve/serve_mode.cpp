@@ -21,15 +21,6 @@ constexpr int kExitFailed = 1, kExitUsage = 2;
 // What the transfers under way get to finish once a signal came.
 constexpr std::chrono::seconds kGrace{5};
 
-// No one to answer: an encrypted manifest is reported, never asked about.
-class TSilentPrompts : public IPromptProvider {
-public:
-  void ShowMessage(const std::string&) override {}
-  void ShowError(const std::string&) override {}
-  TOverwriteAnswer ConfirmOverwrite(const std::string&) override { return TOverwriteAnswer::No; }
-  bool AskPassword(const std::string&, const std::string&, std::string&) override { return false; }
-};
-
 void Line(const std::string& Text) {
   const std::string Out = Text + "\n";
   std::fwrite(Out.data(), 1, Out.size(), stderr);
@@ -52,7 +43,7 @@ int Serve(const TServeOptions& Options) {
   // here: the server then stops in order instead of dying. One ignored at start (nohup)
   // stays ignored.
   TSignalWait Signals({ssInterrupt, ssTerminate, ssHangUp}, true, false);
-  TSilentPrompts Silent;
+  TSilentPrompts Silent;  // an encrypted manifest is reported, never asked about
   TInstalledPrompts Installed(Silent);
 
   TServeSettings Settings;
